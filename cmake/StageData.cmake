@@ -1,0 +1,17 @@
+# Copies SRC into DST: every file that is missing in DST or older there than in SRC.
+# Folders are created even when empty; build files of SRC itself are skipped.
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${SRC}" "${SRC}/*")
+foreach(rel IN LISTS entries)
+  if(rel MATCHES "(^|/)(CMakeLists\\.txt|README\\.md|\\.gitkeep)$")
+    continue()
+  endif()
+  set(from "${SRC}/${rel}")
+  set(to "${DST}/${rel}")
+  if(IS_DIRECTORY "${from}")
+    file(MAKE_DIRECTORY "${to}")
+  elseif(NOT EXISTS "${to}" OR "${from}" IS_NEWER_THAN "${to}")
+    get_filename_component(dir "${to}" DIRECTORY)
+    file(MAKE_DIRECTORY "${dir}")
+    file(COPY_FILE "${from}" "${to}")
+  endif()
+endforeach()

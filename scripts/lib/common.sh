@@ -1,0 +1,32 @@
+# Shared by the scripts: the Debian packages the project needs and their installation.
+
+# Build: compilers, CMake, Qt and GoogleTest. Tests: a virtual X server, CJK fonts, PDF
+# tools, 7-Zip, CUPS with a PDF queue, the icon theme. Fuzzing: clang. Benchmarks: peers.
+DOLVANE_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+    libqt6svg6 qt6-image-formats-plugins adwaita-icon-theme fonts-arphic-uming fonts-wqy-zenhei)
+DOLVANE_TEST_PACKAGES=(xvfb xauth poppler-utils 7zip cups printer-driver-cups-pdf)
+DOLVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+DOLVANE_BENCH_PACKAGES=(libbenchmark-dev libpugixml-dev libxml2-dev)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs whichever of the given packages are missing; apt-get update runs once.
+install_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    if [ -z "${DOLVANE_APT_UPDATED:-}" ]; then
+        as_root apt-get update -qq
+        export DOLVANE_APT_UPDATED=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+njobs() {
+    nproc 2>/dev/null || echo 2
+}

@@ -1,0 +1,5 @@
+#include "document/DolvaneView.h"
+
+CDolvaneView::CDolvaneView(CDolvaneDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_pDoc(doc)
+{
+}

@@ -1,0 +1,5 @@
+#include "panes/ClassView.h"
+
+CClassView::CClassView(QWidget* parent) : QWidget(parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "panes/FileView.h"
+
+CFileView::CFileView(QWidget* parent) : QWidget(parent)
+{
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// The template catalog pane.
+class CFileView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CFileView(QWidget* parent = nullptr);
+};

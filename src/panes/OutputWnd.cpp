@@ -1,0 +1,5 @@
+#include "panes/OutputWnd.h"
+
+COutputWnd::COutputWnd(QWidget* parent) : QWidget(parent)
+{
+}

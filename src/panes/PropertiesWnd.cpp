@@ -1,0 +1,5 @@
+#include "panes/PropertiesWnd.h"
+
+CPropertiesWnd::CPropertiesWnd(QWidget* parent) : QWidget(parent)
+{
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class CDolvaneDoc;
+class CDolvaneView;
+class CFileView;
+class CClassView;
+class CPropertiesWnd;
+class COutputWnd;
+
+// The one top-level window: ribbon, status bar, caption bar, the four panes and the view.
+// It also keeps the program-wide state that several panes read.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(const QString& programFolder, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The main window of the running program (the last one created), or null.
+    static CMainFrame* instance();
+
+    QString programFolder() const { return m_strProgramFolder; }
+    CDolvaneDoc* document() const { return m_pDoc; }
+    CDolvaneView* view() const { return m_pView; }
+    CFileView* fileView() const { return m_pFileView; }
+    CClassView* classView() const { return m_pClassView; }
+    CPropertiesWnd* propertiesWnd() const { return m_pPropertiesWnd; }
+    COutputWnd* outputWnd() const { return m_pOutputWnd; }
+
+    // Ribbon edits and combo boxes by command identifier, among the visible elements
+    // (a hidden context tab's are not found). False when missing or of another kind.
+    bool GetRibbonText(int id, QString* text) const;
+    bool SetRibbonText(int id, const QString& text);
+
+    int m_bTemplateOpen = 0;
+    QString m_strAnalysisText;
+    int m_nPatternMenu = 0;
+    int m_nSuffix = 0;
+    QString m_strPrinter;
+
+private:
+    QString m_strProgramFolder;
+    CDolvaneDoc* m_pDoc = nullptr;
+    CDolvaneView* m_pView = nullptr;
+    CFileView* m_pFileView = nullptr;
+    CClassView* m_pClassView = nullptr;
+    CPropertiesWnd* m_pPropertiesWnd = nullptr;
+    COutputWnd* m_pOutputWnd = nullptr;
+};

@@ -1,0 +1,8 @@
+#include "shell/ProgramFolder.h"
+
+#include <QCoreApplication>
+
+QString GetProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
