@@ -3,3 +3,7 @@
 COutputWnd::COutputWnd(QWidget* parent) : QWidget(parent)
 {
 }
+
+void COutputWnd::AddMessage(const QString&, int)
+{
+}

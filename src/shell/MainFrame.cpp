@@ -44,3 +44,21 @@ bool CMainFrame::SetRibbonText(int, const QString&)
 {
     return false;
 }
+
+bool CMainFrame::GetRibbonColour(int, QColor*) const
+{
+    return false;
+}
+
+void CMainFrame::ShowContextCategory(int, bool)
+{
+}
+
+void CMainFrame::SetPaneText(int, const QString&)
+{
+}
+
+QString CMainFrame::PaneText(int) const
+{
+    return {};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 
@@ -34,6 +35,14 @@ public:
     // (a hidden context tab's are not found). False when missing or of another kind.
     bool GetRibbonText(int id, QString* text) const;
     bool SetRibbonText(int id, const QString& text);
+    // The colour of the font colour button (32821).
+    bool GetRibbonColour(int id, QColor* colour) const;
+    // Shows or hides a context category of the ribbon (1: batch printing).
+    void ShowContextCategory(int contextId, bool show);
+
+    // Status bar panes: 120 the clock, 121 the cursor position.
+    void SetPaneText(int id, const QString& text);
+    QString PaneText(int id) const;
 
     int m_bTemplateOpen = 0;
     QString m_strAnalysisText;
