@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -10,6 +11,7 @@ class CFileView;
 class CClassView;
 class CPropertiesWnd;
 class COutputWnd;
+class CRibbonBar;
 
 // The one top-level window: ribbon, status bar, caption bar, the four panes and the view.
 // It also keeps the program-wide state that several panes read.
@@ -44,13 +46,23 @@ public:
     void SetPaneText(int id, const QString& text);
     QString PaneText(int id) const;
 
+    CRibbonBar* ribbon() const { return m_pRibbon; }
+
     int m_bTemplateOpen = 0;
     QString m_strAnalysisText;
     int m_nPatternMenu = 0;
     int m_nSuffix = 0;
     QString m_strPrinter;
 
+    // The font colour button's palette: theme colours, their tints and shades, standard colours.
+    QList<QColor> m_lstMainColors;
+    QList<QColor> m_lstAdditionalColors;
+    QList<QColor> m_lstStandardColors;
+
 private:
+    void BuildRibbon();
+
+    CRibbonBar* m_pRibbon = nullptr;
     QString m_strProgramFolder;
     CDolvaneDoc* m_pDoc = nullptr;
     CDolvaneView* m_pView = nullptr;
