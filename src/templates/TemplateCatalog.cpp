@@ -170,12 +170,8 @@ bool AppendEntry(const QString& programFolder, const CatalogEntry& entry)
 {
     const QString path = CatalogPath(programFolder);
     CXmlDocument doc;
-    if (!XmlFile::Load(doc, path) || !doc.FindElement() || !doc.EnterElement())
+    if (!XmlFile::Load(doc, path) || !doc.FindElement() || !XmlFile::AddLastChild(doc, kTemplate))
         return false;
-    // Walk to the last child of any name so the new entry goes after it.
-    while (doc.FindElement()) {
-    }
-    doc.AddElement(kTemplate);
     doc.SetAttribute(u"Name", U16(entry.name));
     doc.SetAttribute(u"Properties", U16(entry.properties));
     doc.SetAttribute(u"Import", U16(entry.import));

@@ -30,6 +30,15 @@ bool Save(CXmlDocument& doc, const QString& path)
     return doc.SaveFile(NativePath(path));
 }
 
+bool AddLastChild(CXmlDocument& doc, const char16_t* name)
+{
+    if (!doc.EnterElement())
+        return false;
+    while (doc.FindElement()) {
+    }
+    return doc.AddElement(name);
+}
+
 int LeadingInt(const QString& text)
 {
     qsizetype i = 0;

@@ -30,6 +30,11 @@ bool Load(CXmlDocument& doc, const QString& path);
 // Atomic, durable write of the whole document.
 bool Save(CXmlDocument& doc, const QString& path);
 
+// With the root selected as the current element (FindElement): adds an empty element named
+// name after the root's last child and selects it as the current element, so SetAttribute
+// gives it its attributes in order.
+bool AddLastChild(CXmlDocument& doc, const char16_t* name);
+
 // The leading decimal integer: leading white space, an optional sign, digits; anything after
 // them is ignored; 0 when there are no digits. Values beyond 32 bits are clamped.
 int LeadingInt(const QString& text);
