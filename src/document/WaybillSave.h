@@ -1,0 +1,45 @@
+#pragma once
+
+#include "document/WaybillFile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// The core of saving a waybill: the ".wbx" file is written, then its print log record is
+// added (first save) or updated (every later save of the same file).
+struct WaybillRecipient
+{
+    QString strName;    // recipient field with role 1
+    QString strPhone;   // role 2
+    QString strAddress; // role 3
+};
+
+enum class WaybillSaveStatus {
+    Added,          // file written, new log record
+    Modified,       // file written, existing record updated
+    LogNotWritten,  // file written; the log exists but could not be read, or not be written
+    FileNotWritten, // nothing written; the log is not touched
+};
+
+struct WaybillSaveResult
+{
+    WaybillSaveStatus status = WaybillSaveStatus::FileNotWritten;
+    QString strMessage; // for the message window; empty for FileNotWritten
+};
+
+namespace WaybillSave {
+
+// The path of a never-saved waybill: "UsersData/" + local time as "yyyyMMddHHmmss" + ".wbx".
+// When that name is taken by a file or by a print log record, the next free second is used,
+// so two waybills saved within one second keep their own files and records.
+QString NewWaybillPath(const QString& programFolder, const QDateTime& now);
+
+// Writes data to path and records the save in the print log with the given printed flag and
+// today's date. The recipient's phone has every "\n" sequence replaced by a blank and the
+// address every "\n" removed, in place, as the log records them.
+WaybillSaveResult SaveWaybill(const QString& programFolder, const QString& path,
+                              const WaybillData& data, WaybillRecipient& recipient, int printed,
+                              const QDate& today);
+
+} // namespace WaybillSave
