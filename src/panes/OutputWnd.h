@@ -1,8 +1,40 @@
 #pragma once
 
+#include <QListWidget>
 #include <QWidget>
+#include <functional>
 
-// The output pane: the message list and the two history lists behind tabs.
+class QMenu;
+class QTabWidget;
+
+// One list of the output pane. Lines keep the order in which they were added. A right-click
+// selects the line nearest to the click and opens the list's own menu.
+class COutputList : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit COutputList(QWidget* parent = nullptr);
+
+    // Fills the context menu of this list; the list is the target of its commands.
+    using MenuFiller = std::function<void(COutputList* target, QMenu* menu)>;
+    void SetMenuFiller(MenuFiller filler) { m_fnMenuFiller = std::move(filler); }
+    // The context menu as it would open now (null when the list has none).
+    QMenu* CreateContextMenu(QWidget* parent);
+
+    void AppendLine(const QString& text);
+
+    // 57632: delete the selected line; 149: delete every line.
+    void OnEditClear();
+    void OnEditClearAll();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    MenuFiller m_fnMenuFiller;
+};
+
+// The output pane: the message list and the two history lists behind tabs at the bottom.
 class COutputWnd : public QWidget
 {
     Q_OBJECT
@@ -10,6 +42,17 @@ public:
     explicit COutputWnd(QWidget* parent = nullptr);
 
     // target 1: a time-stamped line in the message list; 2 and 3: a line appended to the
-    // printed or the unprinted history list.
+    // printed or the unprinted history list. Any other target does nothing.
     void AddMessage(const QString& text, int target);
+
+    COutputList* messageList() const { return m_pMessages; }
+    COutputList* printedList() const { return m_pPrinted; }
+    COutputList* unprintedList() const { return m_pUnprinted; }
+    QTabWidget* tabs() const { return m_pTabs; }
+
+private:
+    QTabWidget* m_pTabs = nullptr;
+    COutputList* m_pMessages = nullptr;
+    COutputList* m_pPrinted = nullptr;
+    COutputList* m_pUnprinted = nullptr;
 };

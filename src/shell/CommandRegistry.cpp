@@ -12,13 +12,23 @@ CCommandRegistry::Entry& CCommandRegistry::entry(int id)
 {
     auto it = m_entries.find(id);
     if (it == m_entries.end()) {
-        it = m_entries.insert(id, Entry{});
+        it = m_entries.emplace(id, Entry{}).first;
         auto* act = new QAction(this);
         act->setData(id);
         connect(act, &QAction::triggered, this, [this, id] { execute(id); });
-        it->action = act;
+        it->second.action = act;
+        emit actionCreated(act);
     }
-    return *it;
+    return it->second;
+}
+
+QList<QAction*> CCommandRegistry::actions() const
+{
+    QList<QAction*> out;
+    out.reserve(m_entries.size());
+    for (const auto& [id, e] : m_entries)
+        out.append(e.action);
+    return out;
 }
 
 QAction* CCommandRegistry::action(int id)
@@ -96,8 +106,8 @@ bool CCommandRegistry::execute(int id)
 
 bool CCommandRegistry::hasHandler(int id) const
 {
-    auto it = m_entries.constFind(id);
-    return it != m_entries.constEnd() && it->hasHandler && !it->handlerOwner.isNull();
+    auto it = m_entries.find(id);
+    return it != m_entries.end() && it->second.hasHandler && !it->second.handlerOwner.isNull();
 }
 
 bool CCommandRegistry::isEnabled(int id)
@@ -121,19 +131,35 @@ void CCommandRegistry::refreshStates()
     if (m_bRefreshing)
         return;
     m_bRefreshing = true;
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-        apply(*it, query(*it));
+    for (auto& [id, e] : m_entries)
+        apply(e, query(e));
     m_bRefreshing = false;
+}
+
+void CCommandRegistry::removeOwner(QObject* owner)
+{
+    for (auto& [id, e] : m_entries) {
+        if (e.handlerOwner == owner) {
+            e.hasHandler = false;
+            e.handler = nullptr;
+            e.handlerOwner = nullptr;
+        }
+        if (e.updateOwner == owner) {
+            e.hasUpdate = false;
+            e.update = nullptr;
+            e.updateOwner = nullptr;
+        }
+    }
 }
 
 void CCommandRegistry::clear()
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        it->hasHandler = false;
-        it->handler = nullptr;
-        it->handlerOwner = nullptr;
-        it->hasUpdate = false;
-        it->update = nullptr;
-        it->updateOwner = nullptr;
+    for (auto& [id, e] : m_entries) {
+        e.hasHandler = false;
+        e.handler = nullptr;
+        e.handlerOwner = nullptr;
+        e.hasUpdate = false;
+        e.update = nullptr;
+        e.updateOwner = nullptr;
     }
 }

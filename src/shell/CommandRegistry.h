@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
+#include <map>
 
 class QAction;
 
@@ -32,6 +32,8 @@ public:
     // The action of a command, created on first use. Its text, shortcut and icon are set
     // by whoever shows it; triggering it runs the command.
     QAction* action(int id);
+    // Every action created so far (the main window adds them so their shortcuts work).
+    QList<QAction*> actions() const;
 
     void setHandler(int id, QObject* owner, Handler handler);
     void setUpdateHandler(int id, QObject* owner, UpdateHandler update);
@@ -48,11 +50,16 @@ public:
     // Asks every update handler again and applies the states to the actions.
     void refreshStates();
 
+    // Drops the registrations of one owner; an owner whose handlers use its children calls
+    // this first in its destructor, before the children go.
+    void removeOwner(QObject* owner);
+
     // Drops every registration (tests).
     void clear();
 
 signals:
     void commandExecuted(int id);
+    void actionCreated(QAction* action);
 
 private:
     CCommandRegistry() = default;
@@ -70,7 +77,8 @@ private:
     CCmdUI query(Entry& e);
     void apply(Entry& e, const CCmdUI& ui);
 
-    QHash<int, Entry> m_entries;
+    // Node-based, so an entry stays put while handlers create further actions.
+    std::map<int, Entry> m_entries;
     bool m_bRefreshing = false;
 };
 

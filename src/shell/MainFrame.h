@@ -12,6 +12,10 @@ class CClassView;
 class CPropertiesWnd;
 class COutputWnd;
 class CRibbonBar;
+class CCaptionBar;
+class QDockWidget;
+class QLabel;
+class QTimer;
 
 // The one top-level window: ribbon, status bar, caption bar, the four panes and the view.
 // It also keeps the program-wide state that several panes read.
@@ -47,6 +51,28 @@ public:
     QString PaneText(int id) const;
 
     CRibbonBar* ribbon() const { return m_pRibbon; }
+    // The message bar under the ribbon (update information).
+    CCaptionBar* captionBar() const { return m_pCaptionBar; }
+    // The dock that holds a pane (CFileView, CClassView, COutputWnd, CPropertiesWnd).
+    QDockWidget* paneDock(int commandId) const;
+
+    // The window title: the document's name ("无标题" when empty) and the program's title.
+    void SetDocumentTitle(const QString& documentName);
+
+    // Set by the view while its print preview replaces it: the pane switches are disabled.
+    void SetPrintPreview(bool shown);
+    bool IsPrintPreview() const { return m_bPrintPreview; }
+
+    // Looks 210 to 218: applies the look and stores it as "ApplicationLook".
+    void OnApplicationLook(int lookCommand);
+    int m_nLookCommand = 215;
+
+    // Timer 1: the status bar clock.
+    void OnClockTimer();
+
+    // Window and dock layout in the per-user settings store.
+    void SaveLayout();
+    bool RestoreLayout();
 
     int m_bTemplateOpen = 0;
     QString m_strAnalysisText;
@@ -59,10 +85,32 @@ public:
     QList<QColor> m_lstAdditionalColors;
     QList<QColor> m_lstStandardColors;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildRibbon();
+    void RegisterCommands();
+    void CreateStatusBar();
+    void CreateDockingWindows();
+    void ApplyDefaultLayout();
+    void TogglePane(int commandId);
+    void ActivateNextPane(bool previous);
+    void WriteSetup(const QString& name, const QString& value);
+    void OnShowData();
+    void OnPrinterChosen();
 
     CRibbonBar* m_pRibbon = nullptr;
+    CCaptionBar* m_pCaptionBar = nullptr;
+    QLabel* m_pClockPane = nullptr;
+    QLabel* m_pCoordinatePane = nullptr;
+    QTimer* m_pClock = nullptr;
+    QTimer* m_pIdle = nullptr;
+    QDockWidget* m_pFileDock = nullptr;
+    QDockWidget* m_pClassDock = nullptr;
+    QDockWidget* m_pOutputDock = nullptr;
+    QDockWidget* m_pPropertiesDock = nullptr;
+    bool m_bPrintPreview = false;
     QString m_strProgramFolder;
     CDolvaneDoc* m_pDoc = nullptr;
     CDolvaneView* m_pView = nullptr;

@@ -1,0 +1,37 @@
+#include "shell/AboutDlg.h"
+
+#include "shell/ProgramIcon.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("关于 Dolvane"));
+    setWindowIcon(ProgramIcon());
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(ProgramIcon().pixmap(48, 48));
+    icon->setAlignment(Qt::AlignTop);
+    grid->addWidget(icon, 0, 0, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Dolvane，1.3 版"), this), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("构建时间：%1 %2")
+                                   .arg(QStringLiteral(__DATE__), QStringLiteral(__TIME__)),
+                               this),
+                    1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("标准版"), this), 2, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}

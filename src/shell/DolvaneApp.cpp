@@ -1,0 +1,176 @@
+#include "shell/DolvaneApp.h"
+
+#include "document/DolvaneDoc.h"
+#include "shell/AboutDlg.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandRegistry.h"
+#include "shell/FontSubstitutions.h"
+#include "shell/MainFrame.h"
+#include "shell/ProgramIcon.h"
+#include "shell/PromptService.h"
+#include "shell/RecentFiles.h"
+#include "shell/ribbon/RibbonBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+CDolvaneApp::CDolvaneApp(const QString& programFolder, QObject* parent)
+    : QObject(parent), m_strProgramFolder(programFolder)
+{}
+
+CDolvaneApp::~CDolvaneApp()
+{
+    Commands().removeOwner(this);
+}
+
+void CDolvaneApp::InitApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmere"));
+    QCoreApplication::setApplicationName(QStringLiteral("Dolvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.3"));
+    // The title bar then reads "<document> - Quillmere快递单打印" with nothing appended.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmere快递单打印"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("dolvane"));
+    QApplication::setWindowIcon(ProgramIcon());
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    InstallFontSubstitutions();
+}
+
+CDolvaneApp::CommandLine CDolvaneApp::ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine cmd;
+    QStringList params;
+    for (const QString& arg : arguments) {
+        const QString flag = arg.toLower();
+        if (flag == QLatin1String("/p") || flag == QLatin1String("-p"))
+            cmd.action = CommandLine::Action::Print;
+        else if (flag == QLatin1String("/pt") || flag == QLatin1String("-pt"))
+            cmd.action = CommandLine::Action::PrintTo;
+        else if (!arg.isEmpty())
+            params.append(arg);
+    }
+    // The first parameter is the file; printing to a named printer takes the printer next.
+    if (!params.isEmpty())
+        cmd.file = params.at(0);
+    if (cmd.action == CommandLine::Action::PrintTo && params.size() > 1)
+        cmd.printer = params.at(1);
+    if (cmd.action == CommandLine::Action::New && !cmd.file.isEmpty())
+        cmd.action = CommandLine::Action::Open;
+    return cmd;
+}
+
+bool CDolvaneApp::InitInstance(const QStringList& arguments, bool showWindow)
+{
+    const CommandLine cmd = ParseCommandLine(arguments);
+
+    if (cmd.action == CommandLine::Action::Print || cmd.action == CommandLine::Action::PrintTo) {
+        // Printing from the command line shows no window and ends the program.
+        const QString error = cmd.file.isEmpty()
+                                  ? QStringLiteral("没有指定要打印的文件。")
+                                  : PrintFile(QFileInfo(cmd.file).absoluteFilePath(), cmd.printer);
+        if (!error.isEmpty())
+            CPromptService::warn(nullptr, error);
+        m_nExitCode = error.isEmpty() ? 0 : 1;
+        return false;
+    }
+
+    m_pFrame = std::make_unique<CMainFrame>(m_strProgramFolder);
+    RegisterCommands();
+    connect(m_pFrame->ribbon(), &CRibbonBar::recentFileActivated, this,
+            [this](const QString& path) { OpenDocumentFile(path); });
+    UpdateRecentFiles();
+
+    if (cmd.action == CommandLine::Action::Open) {
+        if (!OpenDocumentFile(QFileInfo(cmd.file).absoluteFilePath())) {
+            m_nExitCode = 1;
+            return false;
+        }
+    } else {
+        OnFileNew();
+    }
+
+    if (showWindow) {
+        m_pFrame->show();
+        m_pFrame->repaint();
+    }
+    Commands().refreshStates();
+    return true;
+}
+
+void CDolvaneApp::RegisterCommands()
+{
+    CCommandRegistry& reg = Commands();
+    reg.setHandler(Cmd::AppAbout, this, [this] { OnAppAbout(); });
+    reg.setHandler(Cmd::FileNew, this, [this] { OnFileNew(); });
+    reg.setHandler(Cmd::FileOpen, this, [this] { OnFileOpen(); });
+    reg.setHandler(Cmd::FilePrintSetup, this, [this] { OnFilePrintSetup(); });
+}
+
+void CDolvaneApp::UpdateRecentFiles()
+{
+    if (m_pFrame && m_pFrame->ribbon())
+        m_pFrame->ribbon()->SetRecentFiles(RecentFiles::List());
+}
+
+bool CDolvaneApp::OpenDocumentFile(const QString& path)
+{
+    if (!m_pFrame)
+        return false;
+    // TODO(document): CDolvaneDoc::OnOpenDocument(path) loads the waybill (and reports
+    // its own failures); until it is there nothing can be opened.
+    const bool opened = false;
+    if (!opened) {
+        RecentFiles::Remove(path);
+        UpdateRecentFiles();
+        return false;
+    }
+    RecentFiles::Add(path);
+    UpdateRecentFiles();
+    m_pFrame->SetDocumentTitle(QFileInfo(path).fileName());
+    return true;
+}
+
+void CDolvaneApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pFrame.get());
+    dlg.exec();
+}
+
+void CDolvaneApp::OnFileNew()
+{
+    if (!m_pFrame)
+        return;
+    // TODO(document): CDolvaneDoc::OnNewDocument() reinitialises the one document.
+    m_pFrame->SetDocumentTitle({});
+}
+
+void CDolvaneApp::OnFileOpen()
+{
+    const QString path = CFileDialogService::getOpenFileName(
+        m_pFrame.get(), QStringLiteral("打开"), m_strProgramFolder + QStringLiteral("/UsersData"),
+        QStringLiteral("快递模板 (*.wbx)"));
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CDolvaneApp::OnFilePrintSetup()
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (m_pFrame && !m_pFrame->m_strPrinter.isEmpty())
+        m_pPrinter->setPrinterName(m_pFrame->m_strPrinter);
+    QPageSetupDialog dlg(m_pPrinter.get(), m_pFrame.get());
+    dlg.exec();
+}
+
+QString CDolvaneApp::PrintFile(const QString& path, const QString& printer)
+{
+    Q_UNUSED(printer);
+    // TODO(render): hand the file to the waybill printing function of the document layer.
+    return QStringLiteral("无法打印文件 %1。").arg(QDir::toNativeSeparators(path));
+}

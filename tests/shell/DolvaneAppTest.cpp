@@ -1,0 +1,110 @@
+#include "shell/DolvaneApp.h"
+
+#include "ShellFixture.h"
+#include "shell/CommandIds.h"
+#include "shell/ContextMenuManager.h"
+
+#include <QAction>
+#include <QMenu>
+
+using Action = CDolvaneApp::CommandLine::Action;
+
+TEST(DolvaneAppCommandLine, ParsesFileAndPrintSwitches)
+{
+    const struct
+    {
+        QStringList args;
+        Action action;
+        QString file;
+        QString printer;
+    } cases[] = {
+        {{}, Action::New, {}, {}},
+        {{"/home/a/UsersData/20240501.wbx"}, Action::Open, "/home/a/UsersData/20240501.wbx", {}},
+        {{"/p", "a.wbx"}, Action::Print, "a.wbx", {}},
+        {{"/P", "a.wbx"}, Action::Print, "a.wbx", {}},
+        {{"/pt", "a.wbx", "PDF", "driver", "port"}, Action::PrintTo, "a.wbx", "PDF"},
+        {{"-pt", "a.wbx", "HP LaserJet"}, Action::PrintTo, "a.wbx", "HP LaserJet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CDolvaneApp::CommandLine cmd = CDolvaneApp::ParseCommandLine(c.args);
+        EXPECT_EQ(cmd.action, c.action);
+        EXPECT_EQ(cmd.file, c.file);
+        EXPECT_EQ(cmd.printer, c.printer);
+    }
+}
+
+class DolvaneAppTest : public ShellTest
+{
+protected:
+    void TearDown() override
+    {
+        app.reset();
+        ShellTest::TearDown();
+    }
+    std::unique_ptr<CDolvaneApp> app;
+};
+
+TEST_F(DolvaneAppTest, StartsWithAnUntitledDocumentAndItsCommands)
+{
+    app = std::make_unique<CDolvaneApp>(folder.path());
+    ASSERT_TRUE(app->InitInstance({}, false));
+    ASSERT_NE(app->mainFrame(), nullptr);
+    EXPECT_EQ(CMainFrame::instance(), app->mainFrame());
+    EXPECT_TRUE(app->mainFrame()->windowTitle().contains(QStringLiteral("Quillmere快递单打印")));
+    for (int id : {Cmd::AppAbout, Cmd::FileNew, Cmd::FileOpen, Cmd::FilePrintSetup})
+        EXPECT_TRUE(Commands().isEnabled(id)) << id;
+
+    // A cancelled open dialog changes nothing.
+    CFileDialogService::queuePath(QString());
+    EXPECT_TRUE(Commands().execute(Cmd::FileOpen));
+    EXPECT_EQ(app->mainFrame()->windowTitle(), QStringLiteral("无标题 - Quillmere快递单打印"));
+}
+
+TEST_F(DolvaneAppTest, PrintingFromTheCommandLineShowsNoWindow)
+{
+    app = std::make_unique<CDolvaneApp>(folder.path());
+    EXPECT_FALSE(app->InitInstance({"/p", folder.file("UsersData/none.wbx")}, false));
+    EXPECT_EQ(app->mainFrame(), nullptr);
+    EXPECT_NE(app->exitCode(), 0);
+    EXPECT_EQ(CPromptService::records().size(), 1);
+}
+
+TEST(ContextMenuManager, BuildsTheTwoNamedMenus)
+{
+    const struct
+    {
+        const char* name;
+        QList<int> ids; // 0: separator
+        QString firstText;
+    } cases[] = {
+        {"编辑", {Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste}, QStringLiteral("剪切(&T)\tCtrl+X")},
+        {"资源管理器",
+         {Cmd::TemplateOpen, Cmd::TemplateRefresh, 0, Cmd::TemplateDelete, Cmd::TemplateHide, 0,
+          Cmd::TemplateMoveUp, Cmd::TemplateMoveDown, 0, Cmd::TemplateExport},
+         QStringLiteral("打开(&O)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QMenu> menu(
+            CContextMenuManager::CreatePopupMenu(QString::fromUtf8(c.name), nullptr));
+        ASSERT_NE(menu, nullptr);
+        QList<int> ids;
+        for (QAction* a : menu->actions())
+            ids << (a->isSeparator() ? 0 : a->data().toInt());
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(menu->actions().first()->text(), c.firstText);
+    }
+    EXPECT_EQ(CContextMenuManager::CreatePopupMenu(QStringLiteral("其他"), nullptr), nullptr);
+
+    // An item runs its command through the registry.
+    QObject owner;
+    int runs = 0;
+    Commands().setHandler(Cmd::TemplateRefresh, &owner, [&runs] { ++runs; });
+    std::unique_ptr<QMenu> menu(
+        CContextMenuManager::CreatePopupMenu(QStringLiteral("资源管理器"), nullptr));
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(menu->actions().at(0)->isEnabled());
+    Commands().clear();
+}
