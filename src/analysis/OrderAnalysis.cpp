@@ -1,0 +1,281 @@
+#include "analysis/OrderAnalysis.h"
+
+#include <QStringList>
+
+namespace {
+
+const QChar kComma(0xFF0C); // full-width comma
+const QChar kColon(0xFF1A); // full-width colon
+const QChar kSpace(u' ');
+
+// Drops everything up to and including the first occurrence of the first chat status marker
+// found; the shop page puts it in front of the buyer's line.
+QString dropStatusMarker(const QString& text)
+{
+    static const QString markers[] = {QStringLiteral("旺旺在线"), QStringLiteral("旺旺离线"),
+                                      QStringLiteral("手机在线")};
+    for (const QString& marker : markers) {
+        const qsizetype at = text.indexOf(marker);
+        if (at >= 0)
+            return text.mid(at + marker.size());
+    }
+    return text;
+}
+
+QString withoutLeadingSpace(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return text.mid(i);
+}
+
+// Cuts the text at the commas of the layout's separator pairs only ("， " or " ，"), so a
+// comma the buyer typed inside the address does not shift the name into the phone field.
+// The spaces of the pairs stay with the pieces, as the later steps expect.
+QStringList splitAtPairs(const QString& text, bool spaceAfterComma, int pieceCount)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != kComma)
+            continue;
+        const bool pair = spaceAfterComma ? (i + 1 < text.size() && text.at(i + 1) == kSpace)
+                                          : (i > 0 && text.at(i - 1) == kSpace);
+        if (!pair)
+            continue;
+        pieces << text.mid(start, i - start);
+        start = i + 1;
+    }
+    pieces << text.mid(start);
+    while (pieces.size() < pieceCount)
+        pieces << QString();
+    return pieces;
+}
+
+QString upToFirstOf(const QString& text, const QString& characters)
+{
+    for (const QChar c : characters) {
+        const qsizetype at = text.indexOf(c);
+        if (at >= 0)
+            return text.left(at + 1);
+    }
+    return QString();
+}
+
+struct Regions
+{
+    QString province;
+    QString city;
+    QString district;
+    QString prefix; // the front of the address they were read from, as written there
+};
+
+// Province, city and district from the front of an address without spaces. Each stage takes
+// its part from the start of what the previous stages left.
+Regions regionsBySuffix(const QString& address)
+{
+    static const QString municipalities[] = {QStringLiteral("北京"), QStringLiteral("天津"),
+                                             QStringLiteral("上海"), QStringLiteral("重庆")};
+    static const QString hongKong[] = {QStringLiteral("九龙"), QStringLiteral("新界")};
+    const QChar city(u'市');
+
+    Regions r;
+    QString t = address;
+    bool municipality = false;
+    // Only at the start: 北京路 or 九龙路 in a street name is no region.
+    for (const QString& m : municipalities) {
+        if (t.startsWith(m)) {
+            r.province = m;
+            r.city = m + city;
+            t.remove(0, m.size());
+            if (t.startsWith(city))
+                t.remove(0, 1);
+            municipality = true;
+            break;
+        }
+    }
+    if (!municipality) {
+        const qsizetype province = t.indexOf(u'省');
+        if (province >= 0)
+            r.province = t.left(province + 1);
+        else
+            r.province = upToFirstOf(t, QStringLiteral("区")); // autonomous regions
+        t.remove(0, r.province.size());
+
+        for (const QString& h : hongKong) {
+            if (t.startsWith(h)) {
+                r.city = h;
+                break;
+            }
+        }
+        if (r.city.isEmpty())
+            r.city = upToFirstOf(t, QStringLiteral("市盟州区县岛域"));
+        t.remove(0, r.city.size());
+    }
+    r.district = upToFirstOf(t, QStringLiteral("区镇县市旗"));
+    t.remove(0, r.district.size());
+    r.prefix = address.left(address.size() - t.size());
+    return r;
+}
+
+// Inserts one line break where the address first reaches the line width. Prefix widths grow
+// with the prefix, so the first prefix that reaches it is found by halving, which keeps a huge
+// pasted text from costing a measure of every one of its prefixes.
+QString breakLongAddress(const QString& address, const TextWidthMeasure& width)
+{
+    const qsizetype n = address.size();
+    if (!width || n == 0)
+        return address;
+    const auto reaches = [&](qsizetype i) { return width(address.left(i)) >= kAddressLineWidth; };
+    if (!reaches(n - 1))
+        return address;
+    qsizetype lo = 0;
+    qsizetype hi = n - 1;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (reaches(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    // Never between the two halves of a character outside the basic plane.
+    if (lo > 0 && address.at(lo).isLowSurrogate() && address.at(lo - 1).isHighSurrogate())
+        --lo;
+    return address.left(lo) + QStringLiteral("\\n") + address.mid(lo);
+}
+
+} // namespace
+
+QString MessageNotTaobao()
+{
+    return QStringLiteral("当前数据非淘宝地址,请重试!");
+}
+
+QString MessageModeUnsupported(int nPatternMenu)
+{
+    switch (nPatternMenu) {
+    case PatternPaipai:
+        return QStringLiteral("抱歉,目前暂时不支持拍拍模式,请关注官方最新动态.");
+    case PatternYoua:
+        return QStringLiteral("抱歉,目前暂时不支持有啊模式,请关注官方最新动态.");
+    case PatternEachnet:
+        return QStringLiteral("抱歉,目前暂时不支持易趣模式,请关注官方最新动态.");
+    default:
+        return QString();
+    }
+}
+
+std::optional<QString> OrderAnalysis::text(int roleCode) const
+{
+    switch (roleCode) {
+    case RoleName:
+        return name;
+    case RolePhone:
+        return phone;
+    case RoleAddress:
+        return address;
+    case RolePostcode:
+        return postcode;
+    case RoleProvince:
+        return province;
+    case RoleCity:
+        return city;
+    case RoleDistrict:
+        return district;
+    default:
+        return std::nullopt;
+    }
+}
+
+OrderAnalysis AnalyseOrderText(const QString& input, int nPatternMenu, int nSuffix,
+                               const TextWidthMeasure& width)
+{
+    OrderAnalysis r;
+    if (nPatternMenu != PatternTaobao) {
+        r.message = MessageModeUnsupported(nPatternMenu);
+        r.outcome =
+            r.message.isEmpty() ? OrderAnalysis::Outcome::Nothing : OrderAnalysis::Outcome::Message;
+        return r;
+    }
+
+    const QString text = withoutLeadingSpace(dropStatusMarker(input));
+    const bool layoutA = text.count(QStringLiteral("， ")) == 3;
+    const bool layoutB = !layoutA && text.count(QStringLiteral(" ，")) == 4;
+    if (!layoutA && !layoutB) {
+        r.outcome = OrderAnalysis::Outcome::Message;
+        r.message = MessageNotTaobao();
+        return r;
+    }
+
+    QString prefix;
+    if (layoutA) {
+        // address， postcode， name， phone
+        const QStringList p = splitAtPairs(text, true, 4);
+        r.address = p.at(0);
+        r.postcode = p.at(1);
+        r.name = p.at(2);
+        r.phone = p.at(3);
+        const qsizetype lineFeed = r.phone.indexOf(u'\n');
+        if (lineFeed >= 0)
+            r.phone.truncate(lineFeed);
+        r.phone.replace(QStringLiteral("  "), QString());
+
+        // Read from the address as it will be printed (without spaces), so the parts carry
+        // no stray spaces and the full-name switch finds them in it.
+        QString compact = r.address;
+        compact.remove(kSpace);
+        const Regions regions = regionsBySuffix(compact);
+        r.province = regions.province;
+        r.city = regions.city;
+        r.district = regions.district;
+        prefix = regions.prefix;
+    } else {
+        // name ，phone 1 ，phone 2 ，address ，postcode
+        const QStringList p = splitAtPairs(text, false, 5);
+        r.name = p.at(0);
+        const qsizetype colon = r.name.indexOf(kColon);
+        if (colon >= 0)
+            r.name = r.name.mid(colon + 1);
+        const QString addressLabel = QStringLiteral("址：");
+        const qsizetype label = r.name.indexOf(addressLabel);
+        if (label >= 0)
+            r.name = r.name.mid(label + addressLabel.size());
+        // The landline prints on the first line, the mobile under it; one space between
+        // them also when the separators have a space on both sides, so no blank line.
+        r.phone = p.at(2).trimmed() + kSpace + p.at(1).trimmed();
+        r.address = p.at(3);
+        r.postcode = p.at(4);
+        const qsizetype lineFeed = r.postcode.indexOf(u'\n');
+        if (lineFeed >= 0)
+            r.postcode.truncate(lineFeed);
+
+        // The space after the separator is no empty province.
+        const QStringList words = r.address.trimmed().split(kSpace, Qt::KeepEmptyParts);
+        r.province = words.value(0);
+        r.city = words.value(1);
+        r.district = words.value(2);
+        prefix = r.province + r.city + r.district;
+    }
+
+    r.address.remove(kSpace);
+    r.name.remove(kSpace);
+    r.postcode = r.postcode.trimmed() + QStringLiteral("\\7");
+    r.phone = r.phone.trimmed().replace(kSpace, QStringLiteral("\\n"));
+    if (nSuffix != 0 && !prefix.isEmpty())
+        r.address.remove(prefix);
+    r.address = breakLongAddress(r.address, width);
+    r.outcome = OrderAnalysis::Outcome::Fill;
+    return r;
+}
+
+QList<std::optional<QString>> RecipientFieldValues(const OrderAnalysis& result,
+                                                   const QList<int>& roleCodes)
+{
+    QList<std::optional<QString>> values(roleCodes.size());
+    if (result.outcome != OrderAnalysis::Outcome::Fill)
+        return values;
+    for (qsizetype i = roleCodes.size() - 1; i >= 0; --i)
+        values[i] = result.text(roleCodes.at(i));
+    return values;
+}
