@@ -109,6 +109,18 @@ QStringList HistoryLines(const QString& programFolder, HistoryList list)
     return lines;
 }
 
+QList<PrintLogRecord> Records(const QString& programFolder)
+{
+    CXmlDocument doc;
+    XmlFile::Load(doc, LogPath(programFolder));
+    QList<PrintLogRecord> records;
+    if (!doc.FindElement())
+        return records;
+    while (doc.FindChildElement(kString))
+        records.append(ReadChild(doc));
+    return records;
+}
+
 std::optional<PrintLogRecord> FindRecord(const QString& programFolder, const QString& key)
 {
     CXmlDocument doc;

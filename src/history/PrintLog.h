@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,9 @@ HistoryList ListOf(const PrintLogRecord& record);
 
 // The history lines of one list, oldest first; empty when the log is missing or unreadable.
 QStringList HistoryLines(const QString& programFolder, HistoryList list);
+
+// Every record, oldest first; empty when the log is missing or unreadable.
+QList<PrintLogRecord> Records(const QString& programFolder);
 
 std::optional<PrintLogRecord> FindRecord(const QString& programFolder, const QString& key);
 // Every key in the log.
