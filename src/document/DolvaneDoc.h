@@ -17,6 +17,32 @@ public:
 
     QString programFolder() const { return m_strProgramFolder; }
 
+    // Opening a template, in the order the catalog pane runs them.
+    void LoadTemplateImage(const QString& imagePath);
+    // False when the coordinate file holds more positions than the template has fields;
+    // the rest of the opening sequence must not run then.
+    bool LoadFieldOffsets();
+    void LoadPaperSettings();
+
+    // 57600: a new, empty waybill; no template open afterwards.
+    bool OnNewDocument();
+    // Loads a ".wbx" file and reopens its template with the saved values in the form.
+    // Failures are told to the operator; the document is then a new one.
+    bool OnOpenDocument(const QString& path);
+    // Writes the waybill file and its print log record; reports to the message window.
+    bool OnSaveDocument(const QString& path);
+    // Empties the values, the positions and the image.
+    void DeleteContents();
+
+    // The ".wbx" file of this waybill; empty while it has never been saved.
+    QString GetPathName() const { return m_strPathName; }
+    // Redraws every view.
+    void UpdateAllViews() { emit contentsChanged(); }
+
+    // 57603 and 57604.
+    void OnFileSave();
+    void OnFileSaveAs();
+
     QString m_strImport;
     QString m_strTemplateName;
     QString m_strLayoutFile;
@@ -41,5 +67,10 @@ signals:
     void contentsChanged();
 
 private:
+    void RegisterCommands();
+    int RibbonNumber(int id, bool dropCommas) const;
+    void SetPathName(const QString& path);
+
     QString m_strProgramFolder;
+    QString m_strPathName;
 };

@@ -1,5 +1,457 @@
 #include "panes/PropertiesWnd.h"
 
+#include "analysis/OrderAnalysis.h"
+#include "document/DolvaneDoc.h"
+#include "panes/AuxiliaryCall.h"
+#include "panes/ClassView.h"
+#include "panes/OutputWnd.h"
+#include "panes/PropertyGrid.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandRegistry.h"
+#include "shell/MainFrame.h"
+#include "shell/PromptService.h"
+#include "templates/TemplateLayout.h"
+#include "templates/XmlFile.h"
+#include "xml/XmlDocument.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QStandardItem>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCoordinateMinimum = 0;
+constexpr int kCoordinateMaximum = 1000;
+
+CDolvaneDoc* Document()
+{
+    return CMainFrame::instance() ? CMainFrame::instance()->document() : nullptr;
+}
+
+QString ElementPath()
+{
+    return CMainFrame::instance() ? CMainFrame::instance()->classView()->ElementFilePath()
+                                  : QString();
+}
+
+// "5+" is the operator's shorthand for the capital numeral 伍 that amounts are written in.
+QString CapitalNumeral(const QString& text)
+{
+    static const QString capitals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+    if (text.size() != 2 || text[1] != u'+' || text[0] < u'0' || text[0] > u'9')
+        return {};
+    return capitals.mid(text[0].unicode() - u'0', 1);
+}
+
+} // namespace
+
 CPropertiesWnd::CPropertiesWnd(QWidget* parent) : QWidget(parent)
 {
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    m_wndToolBar->setMovable(false);
+    m_wndToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    m_wndPropList = new CPropertyGrid(this);
+    connect(m_wndPropList, &CPropertyGrid::propertyChanged, this,
+            &CPropertiesWnd::OnPropertyChanged);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_wndToolBar);
+    layout->addWidget(m_wndPropList, 1);
+    setFocusProxy(m_wndPropList->tree());
+
+    RegisterCommands();
+}
+
+void CPropertiesWnd::RegisterCommands()
+{
+    enum class When { DataMode, CoordinateMode };
+    struct Command
+    {
+        int id;
+        const char* tooltip; // description, line break, short name
+        QStyle::StandardPixmap icon;
+        void (CPropertiesWnd::*handler)();
+        When when;
+    };
+    const Command commands[] = {
+        {Cmd::FormExpandAll, "全部展开或收缩\n切换", QStyle::SP_ToolBarVerticalExtensionButton,
+         &CPropertiesWnd::OnExpandAllProperties, When::DataMode},
+        {Cmd::FormSortAlphabetic, "按字符名字进行排列\n排列", QStyle::SP_FileDialogListView,
+         &CPropertiesWnd::OnSortProperties, When::DataMode},
+        {Cmd::FormSaveDefaults, "保存当前寄件人的信息,下次打开的时候将自动填写\n默认",
+         QStyle::SP_DialogSaveButton, &CPropertiesWnd::OnSaveDefaults, When::DataMode},
+        {Cmd::FormFillDateTime, "获得系统时间填写到属性区\n时间", QStyle::SP_BrowserReload,
+         &CPropertiesWnd::OnFillDateTime, When::DataMode},
+        {Cmd::FormClear, "清空寄方与收方已经填写的内容\n清空", QStyle::SP_DialogResetButton,
+         &CPropertiesWnd::OnClear, When::DataMode},
+        {Cmd::FormEnterCoordinates, "单个修改控件的偏移位置\n微调", QStyle::SP_ArrowRight,
+         &CPropertiesWnd::OnEnterCoordinates, When::DataMode},
+        {Cmd::FormBatchOffset, "批量修改所有控件的偏移位置\n批量",
+         QStyle::SP_FileDialogDetailedView, &CPropertiesWnd::OnBatchOffset, When::DataMode},
+        {Cmd::FormSaveCoordinates, "保存当前已修改项\n保存", QStyle::SP_DialogApplyButton,
+         &CPropertiesWnd::OnSaveCoordinates, When::CoordinateMode},
+        {Cmd::FormDiscardCoordinates, "不保存已被修改项\n放弃", QStyle::SP_DialogCancelButton,
+         &CPropertiesWnd::OnDiscardCoordinates, When::CoordinateMode},
+    };
+    for (const Command& c : commands) {
+        const QStringList parts = QString::fromUtf8(c.tooltip).split(u'\n');
+        QAction* act = Commands().action(c.id);
+        act->setText(parts.value(1));
+        act->setToolTip(parts.value(1));
+        act->setStatusTip(parts.value(0));
+        act->setIcon(style()->standardIcon(c.icon));
+        m_wndToolBar->addAction(act);
+        const auto handler = c.handler;
+        Commands().setHandler(c.id, this, [this, handler] { (this->*handler)(); });
+        if (c.when == When::DataMode)
+            Commands().setUpdateHandler(c.id, this,
+                                        [this](CCmdUI& ui) { ui.enabled = m_bDataMode != 0; });
+        else
+            Commands().setUpdateHandler(
+                c.id, this, [this](CCmdUI& ui) { ui.enabled = m_bCoordinateMode != 0; });
+    }
+    Commands().setCheckable(Cmd::FormSortAlphabetic);
+    Commands().setUpdateHandler(Cmd::FormSortAlphabetic, this, [this](CCmdUI& ui) {
+        ui.enabled = m_bDataMode != 0;
+        ui.checked = m_wndPropList->IsAlphabeticMode();
+    });
+
+    Commands().setHandler(Cmd::AnalyseFillArea, this, [this] { OnAnalyse(false); });
+    Commands().setHandler(Cmd::AnalyseClipboard, this, [this] { OnAnalyse(true); });
+}
+
+void CPropertiesWnd::RemoveAllProperties()
+{
+    m_wndPropList->RemoveAll();
+    m_pRecipientGroup = m_pSenderGroup = m_pUniversalGroup = nullptr;
+    m_lstRecipient.clear();
+    m_lstSender.clear();
+    m_lstUniversal.clear();
+}
+
+QList<QStandardItem*> CPropertiesWnd::FormEntries() const
+{
+    return m_lstRecipient + m_lstSender + m_lstUniversal;
+}
+
+void CPropertiesWnd::OnRebuild()
+{
+    CDolvaneDoc* doc = Document();
+    if (!doc)
+        return;
+    m_bDataMode = 1;
+    m_bCoordinateMode = 0;
+    m_bExpanded = 1;
+    if (doc->m_bFreshForm == 1)
+        doc->m_arrValues.clear();
+    doc->m_arrOffsets.clear();
+    RemoveAllProperties();
+    BuildForm();
+    Commands().refreshStates();
+}
+
+void CPropertiesWnd::BuildForm()
+{
+    CDolvaneDoc* doc = Document();
+    if (!doc)
+        return;
+    m_nFieldCount = 0;
+    m_pRecipientGroup = m_wndPropList->AddGroup(QStringLiteral("收件方填写"));
+    m_pSenderGroup = m_wndPropList->AddGroup(QStringLiteral("寄件方填写"));
+    m_pUniversalGroup = m_wndPropList->AddGroup(QStringLiteral("通用区填写"));
+
+    for (const TemplateField& field : TemplateLayout::ReadFieldList(ElementPath())) {
+        switch (field.group) {
+        case FieldGroup::Recipient: {
+            QStandardItem* entry =
+                m_wndPropList->AddText(m_pRecipientGroup, field.label, QString(), field.notes);
+            m_wndPropList->SetDataNumber(entry, field.role);
+            m_lstRecipient << entry;
+            break;
+        }
+        case FieldGroup::Sender:
+            m_lstSender << m_wndPropList->AddText(m_pSenderGroup, field.label, field.defaultText,
+                                                  field.notes);
+            break;
+        case FieldGroup::Universal:
+            m_lstUniversal << (field.kind == FieldKind::YesNo
+                                   ? m_wndPropList->AddYesNo(m_pUniversalGroup, field.label,
+                                                             field.defaultText == u"-1",
+                                                             field.notes)
+                                   : m_wndPropList->AddText(m_pUniversalGroup, field.label,
+                                                            field.defaultText, field.notes));
+            break;
+        }
+        ++m_nFieldCount;
+    }
+
+    if (doc->m_arrValues.isEmpty())
+        doc->m_arrValues = QStringList(m_nFieldCount, QString());
+    if (doc->m_arrOffsets.isEmpty())
+        doc->m_arrOffsets = QVector<qint32>(2 * m_nFieldCount, 0);
+
+    if (doc->m_bFreshForm == 1)
+        OnFillDateTime();
+    else
+        CopyDocumentToForm();
+}
+
+void CPropertiesWnd::CopyDocumentToForm()
+{
+    CDolvaneDoc* doc = Document();
+    if (doc->m_bFreshForm == 1 || doc->m_arrValues.isEmpty()) {
+        doc->m_bFreshForm = 1;
+        return;
+    }
+    const QList<QStandardItem*> entries = FormEntries();
+    for (int i = 0; i < entries.size() && i < doc->m_arrValues.size(); ++i) {
+        const QString& value = doc->m_arrValues[i];
+        // Yes/no entries take only their two texts; a text entry takes any text, "-1" and
+        // "0" included, so that no saved text is dropped when a waybill is reopened.
+        if (m_wndPropList->kind(entries[i]) == CPropertyGrid::Kind::YesNo) {
+            if (value == u"-1" || value == u"0")
+                m_wndPropList->SetValue(entries[i], value == u"-1");
+        } else {
+            m_wndPropList->SetValue(entries[i], value);
+        }
+    }
+    doc->m_bFreshForm = 1;
+}
+
+void CPropertiesWnd::CommitValues()
+{
+    CDolvaneDoc* doc = Document();
+    if (!doc || doc->m_arrValues.isEmpty() || !m_bDataMode)
+        return;
+    const QList<QStandardItem*> entries = FormEntries();
+    // A waybill loaded from a file may hold fewer values than its template now has fields.
+    while (doc->m_arrValues.size() < entries.size())
+        doc->m_arrValues.append(QString());
+    for (int i = entries.size() - 1; i >= 0; --i)
+        doc->m_arrValues[i] = m_wndPropList->ValueText(entries[i]);
+    for (int i = m_lstRecipient.size() - 1; i >= 0; --i) {
+        const QString value = m_wndPropList->ValueText(m_lstRecipient[i]);
+        switch (m_wndPropList->DataNumber(m_lstRecipient[i])) {
+        case RoleName:
+            doc->m_strRecipientName = value;
+            break;
+        case RolePhone:
+            doc->m_strRecipientPhone = value;
+            break;
+        case RoleAddress:
+            doc->m_strRecipientAddress = value;
+            break;
+        default:
+            break;
+        }
+    }
+    doc->UpdateAllViews();
+}
+
+void CPropertiesWnd::ResetForm()
+{
+    RemoveAllProperties();
+    m_nFieldCount = 0;
+    m_wndPropList->setFont(QFont());
+    m_bDataMode = 0;
+    Commands().refreshStates();
+}
+
+void CPropertiesWnd::OnExpandAllProperties()
+{
+    m_bExpanded = m_bExpanded ? 0 : 1;
+    m_wndPropList->ExpandAllGroups(m_bExpanded != 0);
+}
+
+void CPropertiesWnd::OnSortProperties()
+{
+    m_wndPropList->SetAlphabeticMode(!m_wndPropList->IsAlphabeticMode());
+}
+
+void CPropertiesWnd::OnFillDateTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString parts[] = {now.toString(QStringLiteral("yyyy")),
+                             now.toString(QStringLiteral("MM")), now.toString(QStringLiteral("dd")),
+                             now.toString(QStringLiteral("HH"))};
+    // Year, month, day and hour are the general group's last four entries; a group with
+    // fewer gets as many of them, from the hour back, as it has.
+    const qsizetype count = m_lstUniversal.size();
+    for (int k = 0; k < 4; ++k) {
+        const qsizetype index = count - 4 + k;
+        if (index >= 0)
+            m_wndPropList->SetValue(m_lstUniversal[index], parts[k]);
+    }
+}
+
+void CPropertiesWnd::OnSaveDefaults()
+{
+    QStringList sender, universal;
+    for (QStandardItem* entry : std::as_const(m_lstSender))
+        sender << m_wndPropList->ValueText(entry);
+    for (QStandardItem* entry : std::as_const(m_lstUniversal))
+        universal << m_wndPropList->ValueText(entry);
+    TemplateLayout::WriteDefaults(ElementPath(), sender, universal);
+}
+
+void CPropertiesWnd::OnClear()
+{
+    if (!CPromptService::ask(this, QStringLiteral("是否清空寄方与收方已经填写的内容?")))
+        return;
+    for (QStandardItem* entry : m_lstRecipient + m_lstSender)
+        m_wndPropList->SetValue(entry, QString());
+}
+
+void CPropertiesWnd::OnEnterCoordinates()
+{
+    CMainFrame* frame = CMainFrame::instance();
+    CDolvaneDoc* doc = Document();
+    if (!doc)
+        return;
+    CommitValues();
+    const bool someEmpty = std::any_of(doc->m_arrValues.cbegin(), doc->m_arrValues.cend(),
+                                       [](const QString& v) { return v.isEmpty(); });
+    if (someEmpty && CPromptService::ask(this, QStringLiteral("当前属性填写有部分为空,为保证编辑"
+                                                              "质量是否取消此次操作?")))
+        return;
+    m_bCoordinateMode = 1;
+    m_bDataMode = 0;
+    frame->m_bTemplateOpen = 0;
+    RemoveAllProperties();
+    BuildCoordinateEditor();
+    Commands().refreshStates();
+}
+
+void CPropertiesWnd::BuildCoordinateEditor()
+{
+    static const char* const headings[] = {"收件人控件坐标编辑", "寄件人控件坐标编辑",
+                                           "通用控件坐标编辑"};
+    CDolvaneDoc* doc = Document();
+    const QVector<qint32>& offsets = doc->m_arrOffsets;
+    qsizetype p = offsets.size();
+
+    // The editor takes the root's first three child elements as the three groups, whatever
+    // their names, and every field element under them in file order.
+    CXmlDocument xml;
+    XmlFile::Load(xml, ElementPath());
+    if (!xml.FindElement())
+        return;
+    for (int group = 0; xml.FindChildElement(); ++group) {
+        if (group < 3)
+            m_wndPropList->AddGroup(QString::fromUtf8(headings[group]));
+        xml.EnterElement();
+        while (p > 0 && xml.FindChildElement()) {
+            QStandardItem* field =
+                m_wndPropList->AddValueList(nullptr, XmlFile::Q(xml.GetChildText()));
+            QStandardItem* x = m_wndPropList->AddNumber(
+                field, QStringLiteral("横坐标"), offsets[p - 1], kCoordinateMinimum,
+                kCoordinateMaximum, QStringLiteral("指定输出文字的横坐标位置"));
+            m_wndPropList->SetDataNumber(x, int(p - 1));
+            QStandardItem* y = m_wndPropList->AddNumber(
+                field, QStringLiteral("纵坐标"), offsets[p - 2], kCoordinateMinimum,
+                kCoordinateMaximum, QStringLiteral("指定输出文字的纵坐标位置"));
+            m_wndPropList->SetDataNumber(y, int(p - 2));
+            p -= 2;
+        }
+        xml.LeaveElement();
+    }
+}
+
+void CPropertiesWnd::LeaveCoordinateMode()
+{
+    m_bDataMode = 1;
+    m_bCoordinateMode = 0;
+    CMainFrame::instance()->m_bTemplateOpen = 1;
+    Document()->m_bFreshForm = 0;
+    RemoveAllProperties();
+}
+
+void CPropertiesWnd::OnSaveCoordinates()
+{
+    CDolvaneDoc* doc = Document();
+    LeaveCoordinateMode();
+    BuildForm();
+    TemplateLayout::WritePositions(
+        TemplateLayout::CoordinatePath(doc->programFolder(), doc->m_strLayoutFile),
+        doc->m_arrOffsets);
+    doc->UpdateAllViews();
+    Commands().refreshStates();
+}
+
+void CPropertiesWnd::OnDiscardCoordinates()
+{
+    CDolvaneDoc* doc = Document();
+    LeaveCoordinateMode();
+    // Positions without a stored place go back to unplaced as well.
+    doc->m_arrOffsets.fill(0);
+    doc->LoadFieldOffsets();
+    BuildForm();
+    doc->UpdateAllViews();
+    Commands().refreshStates();
+}
+
+void CPropertiesWnd::OnBatchOffset()
+{
+    CDolvaneDoc* doc = Document();
+    if (!AuxiliaryCall::Run(doc->programFolder(), "ShowCoordinateDlg", doc->m_strTemplateName))
+        return;
+    doc->LoadFieldOffsets();
+    doc->UpdateAllViews();
+}
+
+void CPropertiesWnd::OnPropertyChanged(QStandardItem* entry)
+{
+    CDolvaneDoc* doc = Document();
+    if (!doc)
+        return;
+    if (m_bCoordinateMode) {
+        const int index = m_wndPropList->DataNumber(entry);
+        if (index >= 0 && index < doc->m_arrOffsets.size()) {
+            doc->m_arrOffsets[index] = m_wndPropList->Value(entry).toInt();
+            doc->UpdateAllViews();
+        }
+        return;
+    }
+    const QString capital = CapitalNumeral(m_wndPropList->ValueText(entry));
+    if (!capital.isEmpty() && m_wndPropList->kind(entry) == CPropertyGrid::Kind::Text)
+        m_wndPropList->SetValue(entry, capital);
+}
+
+void CPropertiesWnd::OnAnalyse(bool fromClipboard)
+{
+    CMainFrame* frame = CMainFrame::instance();
+    if (!frame)
+        return;
+    if (fromClipboard)
+        frame->m_strAnalysisText = QApplication::clipboard()->text();
+    else
+        frame->GetRibbonText(Cmd::FillArea, &frame->m_strAnalysisText);
+    if (!frame->m_bTemplateOpen || !m_bDataMode)
+        return;
+
+    const QFontMetrics metrics(m_wndPropList->font());
+    const OrderAnalysis result = AnalyseOrderText(
+        frame->m_strAnalysisText, frame->m_nPatternMenu, frame->m_nSuffix,
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    if (result.outcome == OrderAnalysis::Outcome::Message) {
+        frame->outputWnd()->AddMessage(result.message, 1);
+        return;
+    }
+    QList<int> roles;
+    for (QStandardItem* entry : std::as_const(m_lstRecipient))
+        roles << m_wndPropList->DataNumber(entry);
+    const QList<std::optional<QString>> texts = RecipientFieldValues(result, roles);
+    for (qsizetype i = texts.size() - 1; i >= 0; --i)
+        if (texts[i])
+            m_wndPropList->SetValue(m_lstRecipient[i], *texts[i]);
 }

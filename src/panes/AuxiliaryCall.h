@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Runs one export of the Auxiliary library: loads "Auxiliary.so" from the program folder,
+// looks the export up by name, calls it (with the text as a zero-terminated UTF-16 string
+// when one is given) and unloads the library. Returns false when the library could not be
+// loaded; a missing export is skipped silently and still returns true.
+namespace AuxiliaryCall {
+bool Run(const QString& programFolder, const char* exportName);
+bool Run(const QString& programFolder, const char* exportName, const QString& text);
+} // namespace AuxiliaryCall
