@@ -30,6 +30,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -100,68 +101,69 @@ int LeadingInt(const QString& text)
     return t.left(i).toInt();
 }
 
-std::optional<QList<Entry>> ReadCatalog(const QString& path)
+// Calls visit on every start tag with its depth (the root is 1); visit may read the element's
+// text. False when the file cannot be read or parsed, or visit returns false.
+bool VisitElements(const QString& path,
+                   const std::function<bool(QXmlStreamReader&, int depth)>& visit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return false;
     QXmlStreamReader xml(&file);
-    QList<Entry> entries;
     int depth = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            ++depth;
-            if (depth == 2 && xml.name() == QLatin1String("Template")) {
-                const auto a = xml.attributes();
-                entries.append({a.value("Name").toString(), a.value("Import").toString(),
-                                LeadingInt(a.value("PaperSizex").toString()),
-                                LeadingInt(a.value("PaperSizey").toString())});
-            }
+            if (!visit(xml, ++depth))
+                return false;
+            if (xml.isEndElement()) // visit read the element's text up to its end tag
+                --depth;
         } else if (xml.isEndElement()) {
             --depth;
         }
     }
-    if (xml.hasError())
-        return std::nullopt;
-    return entries;
+    return !xml.hasError();
+}
+
+std::optional<QList<Entry>> ReadCatalog(const QString& path)
+{
+    QList<Entry> entries;
+    const bool ok = VisitElements(path, [&](QXmlStreamReader& xml, int depth) {
+        if (depth == 2 && xml.name() == QLatin1String("Template")) {
+            const auto a = xml.attributes();
+            entries.append({a.value("Name").toString(), a.value("Import").toString(),
+                            LeadingInt(a.value("PaperSizex").toString()),
+                            LeadingInt(a.value("PaperSizey").toString())});
+        }
+        return true;
+    });
+    return ok ? std::optional(entries) : std::nullopt;
 }
 
 std::optional<QList<Field>> ReadFields(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QXmlStreamReader xml(&file);
     QList<Field> fields;
-    int depth = 0;
     Group group = GroupCount;
     int universalCount = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            ++depth;
-            if (depth == 2) {
-                const auto name = xml.name();
-                group = name == QLatin1String("Addressee")   ? Recipient
-                        : name == QLatin1String("Consignor") ? Sender
-                        : name == QLatin1String("Universal") ? Universal
-                                                             : GroupCount;
-            } else if (depth == 3 && group != GroupCount) {
-                Field f;
-                f.group = group;
-                const QString def = xml.attributes().value("Default").toString();
-                f.yesNo = group == Universal && (def == "-1" || def == "0");
-                f.label = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-                --depth; // readElementText consumed the end tag
-                universalCount += group == Universal;
-                fields.append(f);
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
+    const bool ok = VisitElements(path, [&](QXmlStreamReader& xml, int depth) {
+        if (depth == 2) {
+            const auto name = xml.name();
+            group = name == QLatin1String("Addressee")   ? Recipient
+                    : name == QLatin1String("Consignor") ? Sender
+                    : name == QLatin1String("Universal") ? Universal
+                                                         : GroupCount;
+        } else if (depth == 3 && group != GroupCount) {
+            Field f;
+            f.group = group;
+            const QString def = xml.attributes().value("Default").toString();
+            f.yesNo = group == Universal && (def == "-1" || def == "0");
+            f.label = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            universalCount += group == Universal;
+            fields.append(f);
         }
-    }
-    if (xml.hasError())
+        return true;
+    });
+    if (!ok)
         return std::nullopt;
     // Keep recipient, sender, universal order even if a file lists the groups otherwise.
     std::stable_sort(fields.begin(), fields.end(),
@@ -173,30 +175,21 @@ std::optional<QList<Field>> ReadFields(const QString& path)
     return fields;
 }
 
+// One "Move" per field, in field order; more or fewer is an error in a shipped template.
 bool ReadPositions(const QString& path, QList<Field>& fields)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader xml(&file);
-    int depth = 0;
-    int k = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            ++depth;
-            if (depth == 2 && xml.name() == QLatin1String("Move")) {
-                if (k >= fields.size())
-                    return false;
-                fields[k].x = LeadingInt(xml.attributes().value("X").toString());
-                fields[k].y = LeadingInt(xml.attributes().value("Y").toString());
-                ++k;
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
-        }
-    }
-    return !xml.hasError() && k == fields.size();
+    qsizetype k = 0;
+    const bool ok = VisitElements(path, [&](QXmlStreamReader& xml, int depth) {
+        if (depth != 2 || xml.name() != QLatin1String("Move"))
+            return true;
+        if (k >= fields.size())
+            return false;
+        fields[k].x = LeadingInt(xml.attributes().value("X").toString());
+        fields[k].y = LeadingInt(xml.attributes().value("Y").toString());
+        ++k;
+        return true;
+    });
+    return ok && k == fields.size();
 }
 
 bool Overlap(int a0, int a1, int b0, int b1)
