@@ -241,11 +241,12 @@ void CMainFrame::ApplyDefaultLayout()
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
 
     addDockWidget(Qt::LeftDockWidgetArea, m_pFileDock);
-    // The control list is a tab behind the catalog, which stays in front.
+    // The control list is a tab behind the catalog; the catalog is brought to the front when
+    // the tab bar exists, on the first show.
     tabifyDockWidget(m_pFileDock, m_pClassDock);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputDock);
     addDockWidget(Qt::RightDockWidgetArea, m_pPropertiesDock);
-    m_pFileDock->raise();
+    m_bRaiseCatalog = true;
 
     const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
     const QSize size(qMin(1200, avail.width() * 9 / 10), qMin(780, avail.height() * 9 / 10));
@@ -421,9 +422,20 @@ bool CMainFrame::RestoreLayout()
     bool restored = false;
     if (!geometry.isEmpty())
         restored = restoreGeometry(geometry);
-    if (!state.isEmpty())
-        restored = restoreState(state, kLayoutVersion) && restored;
+    if (!state.isEmpty() && restoreState(state, kLayoutVersion))
+        m_bRaiseCatalog = false;
+    else
+        restored = false;
     return restored;
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_bRaiseCatalog) {
+        m_bRaiseCatalog = false;
+        m_pFileDock->raise();
+    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -87,6 +87,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildRibbon();
@@ -111,6 +112,7 @@ private:
     QDockWidget* m_pOutputDock = nullptr;
     QDockWidget* m_pPropertiesDock = nullptr;
     bool m_bPrintPreview = false;
+    bool m_bRaiseCatalog = false;
     QString m_strProgramFolder;
     CDolvaneDoc* m_pDoc = nullptr;
     CDolvaneView* m_pView = nullptr;

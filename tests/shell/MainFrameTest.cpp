@@ -161,12 +161,13 @@ TEST_F(ShellTest, DefaultLayoutHasTheCatalogInFrontOfTheControlList)
 {
     CMainFrame* f = OpenFrame();
     f->show();
+    QCoreApplication::processEvents();
     QDockWidget* catalog = f->paneDock(Cmd::ShowFileView);
     QDockWidget* controls = f->paneDock(Cmd::ShowClassView);
     EXPECT_EQ(f->dockWidgetArea(catalog), Qt::LeftDockWidgetArea);
     EXPECT_TRUE(f->tabifiedDockWidgets(catalog).contains(controls));
-    EXPECT_TRUE(catalog->isVisible());
-    EXPECT_FALSE(controls->isVisible());
+    EXPECT_FALSE(catalog->visibleRegion().isEmpty());
+    EXPECT_TRUE(controls->visibleRegion().isEmpty());
     EXPECT_EQ(f->dockWidgetArea(f->paneDock(Cmd::ShowOutputWnd)), Qt::BottomDockWidgetArea);
     EXPECT_EQ(f->dockWidgetArea(f->paneDock(Cmd::ShowPropertiesWnd)), Qt::RightDockWidgetArea);
     EXPECT_EQ(catalog->windowTitle(), QStringLiteral("快递模板"));
