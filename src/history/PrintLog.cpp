@@ -96,13 +96,10 @@ HistoryList ListOf(const PrintLogRecord& record)
 
 QStringList HistoryLines(const QString& programFolder, HistoryList list)
 {
-    CXmlDocument doc;
-    XmlFile::Load(doc, LogPath(programFolder));
     QStringList lines;
-    if (list == HistoryList::None || !doc.FindElement())
+    if (list == HistoryList::None)
         return lines;
-    while (doc.FindChildElement(kString)) {
-        const PrintLogRecord record = ReadChild(doc);
+    for (const PrintLogRecord& record : Records(programFolder)) {
         if (ListOf(record) == list)
             lines.append(HistoryLine(record));
     }
@@ -132,13 +129,9 @@ std::optional<PrintLogRecord> FindRecord(const QString& programFolder, const QSt
 
 QSet<QString> Keys(const QString& programFolder)
 {
-    CXmlDocument doc;
-    XmlFile::Load(doc, LogPath(programFolder));
     QSet<QString> keys;
-    if (!doc.FindElement())
-        return keys;
-    while (doc.FindChildElement(kString))
-        keys.insert(Q(doc.GetChildAttribute(u"Key")));
+    for (const PrintLogRecord& record : Records(programFolder))
+        keys.insert(record.strKey);
     return keys;
 }
 
