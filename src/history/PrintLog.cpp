@@ -168,7 +168,8 @@ SaveRecordResult RecordSave(const QString& programFolder, const PrintLogRecord& 
 {
     const QString path = LogPath(programFolder);
     CXmlDocument doc;
-    if (!QFileInfo::exists(path))
+    // An empty file holds nothing to lose: it is begun afresh like a missing one.
+    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
         NewLog(doc);
     else if (!XmlFile::Load(doc, path))
         return SaveRecordResult::NotWritten;

@@ -138,6 +138,7 @@ TEST_F(WaybillSaveTest, FirstSaveCreatesTheLogAndLaterSavesModifyTheRecord)
 
 TEST_F(WaybillSaveTest, TwoNewWaybillsInOneSecondKeepTheirOwnFilesAndRecords)
 {
+    folder.write("UsersLog/PrintLog.xml", ""); // begun afresh like a missing log
     const QDateTime now(QDate(2010, 12, 31), QTime(23, 59, 59));
     const QString first = WaybillSave::NewWaybillPath(p(), now);
     ASSERT_EQ(save(first).status, WaybillSaveStatus::Added);
