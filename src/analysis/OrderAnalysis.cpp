@@ -155,11 +155,11 @@ QString MessageNotTaobao()
 QString MessageModeUnsupported(int nPatternMenu)
 {
     switch (nPatternMenu) {
-    case PatternPaipai:
+    case ModePaipai:
         return QStringLiteral("抱歉,目前暂时不支持拍拍模式,请关注官方最新动态.");
-    case PatternYoua:
+    case ModeYoua:
         return QStringLiteral("抱歉,目前暂时不支持有啊模式,请关注官方最新动态.");
-    case PatternEachnet:
+    case ModeYiqu:
         return QStringLiteral("抱歉,目前暂时不支持易趣模式,请关注官方最新动态.");
     default:
         return QString();
@@ -192,7 +192,7 @@ OrderAnalysis AnalyseOrderText(const QString& input, int nPatternMenu, int nSuff
                                const TextWidthMeasure& width)
 {
     OrderAnalysis r;
-    if (nPatternMenu != PatternTaobao) {
+    if (nPatternMenu != ModeTaobao) {
         r.message = MessageModeUnsupported(nPatternMenu);
         r.outcome =
             r.message.isEmpty() ? OrderAnalysis::Outcome::Nothing : OrderAnalysis::Outcome::Message;

@@ -31,12 +31,13 @@ enum RecipientRole : int {
     RoleDistrict = 7,
 };
 
-// Analysis modes (m_nPatternMenu): only the first shop's layout is understood.
-enum PatternMode : int {
-    PatternTaobao = 0,
-    PatternPaipai = 1,
-    PatternYoua = 2,
-    PatternEachnet = 3,
+// Analysis modes (m_nPatternMenu; the mode menu's command minus Cmd::PatternTaobao): only the
+// first shop's layout is understood.
+enum AnalysisMode : int {
+    ModeTaobao = 0,
+    ModePaipai = 1,
+    ModeYoua = 2,
+    ModeYiqu = 3,
 };
 
 // Width in pixels of a text drawn in the fill-in form's default font. The program passes the
@@ -76,7 +77,7 @@ struct OrderAnalysis
 
 // Runs the analysis of one pasted text.
 //   text         the clipboard's or the fill area's text (m_strAnalysisText); may be empty
-//   nPatternMenu mode 0..3 (PatternMode); 1..3 only report that the mode is not supported
+//   nPatternMenu mode 0..3 (AnalysisMode); 1..3 only report that the mode is not supported
 //   nSuffix      the full-name switch (m_nSuffix): non-zero removes province, city and
 //                district from the front of the detailed address
 //   width        the form's text width measure (kAddressLineWidth)

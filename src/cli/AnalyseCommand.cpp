@@ -23,7 +23,7 @@ int AnalyseUsage()
 int AnalyseCommand(const CliContext& ctx)
 {
     int suffix = 0;
-    int mode = PatternTaobao;
+    int mode = ModeTaobao;
     for (qsizetype i = 0; i < ctx.args.size(); ++i) {
         const QString& arg = ctx.args.at(i);
         if (arg == QLatin1String("--full-name")) {
@@ -31,7 +31,7 @@ int AnalyseCommand(const CliContext& ctx)
         } else if (arg == QLatin1String("--mode") && i + 1 < ctx.args.size()) {
             bool ok = false;
             mode = ctx.args.at(++i).toInt(&ok);
-            if (!ok || mode < PatternTaobao || mode > PatternEachnet)
+            if (!ok || mode < ModeTaobao || mode > ModeYiqu)
                 return AnalyseUsage();
         } else {
             return AnalyseUsage();

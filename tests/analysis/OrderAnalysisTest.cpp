@@ -151,7 +151,7 @@ TEST(OrderAnalysis, SplitsBothLayouts)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         const OrderAnalysis r =
-            AnalyseOrderText(QString::fromUtf8(c.text), PatternTaobao, c.suffix, TenPixels);
+            AnalyseOrderText(QString::fromUtf8(c.text), ModeTaobao, c.suffix, TenPixels);
         ASSERT_EQ(r.outcome, OrderAnalysis::Outcome::Fill);
         EXPECT_EQ(r.name, QString::fromUtf8(c.out.name));
         EXPECT_EQ(r.phone, QString::fromUtf8(c.out.phone));
@@ -173,20 +173,20 @@ TEST(OrderAnalysis, ReportsOtherModesAndUnknownText)
         OrderAnalysis::Outcome outcome;
         const char* message;
     } cases[] = {
-        {PatternPaipai, ZJ_ADDRESS "， 310000， 张三， 13800000000",
-         OrderAnalysis::Outcome::Message, "抱歉,目前暂时不支持拍拍模式,请关注官方最新动态."},
-        {PatternYoua, "", OrderAnalysis::Outcome::Message,
+        {ModePaipai, ZJ_ADDRESS "， 310000， 张三， 13800000000", OrderAnalysis::Outcome::Message,
+         "抱歉,目前暂时不支持拍拍模式,请关注官方最新动态."},
+        {ModeYoua, "", OrderAnalysis::Outcome::Message,
          "抱歉,目前暂时不支持有啊模式,请关注官方最新动态."},
-        {PatternEachnet, "", OrderAnalysis::Outcome::Message,
+        {ModeYiqu, "", OrderAnalysis::Outcome::Message,
          "抱歉,目前暂时不支持易趣模式,请关注官方最新动态."},
         {4, ZJ_ADDRESS "， 310000， 张三， 13800000000", OrderAnalysis::Outcome::Nothing, ""},
         {-1, "", OrderAnalysis::Outcome::Nothing, ""},
-        {PatternTaobao, "", OrderAnalysis::Outcome::Message, "当前数据非淘宝地址,请重试!"},
-        {PatternTaobao, "张三 13800000000 浙江省杭州市", OrderAnalysis::Outcome::Message,
+        {ModeTaobao, "", OrderAnalysis::Outcome::Message, "当前数据非淘宝地址,请重试!"},
+        {ModeTaobao, "张三 13800000000 浙江省杭州市", OrderAnalysis::Outcome::Message,
          "当前数据非淘宝地址,请重试!"},
-        {PatternTaobao, ZJ_ADDRESS "， 310000， 张三， 13800000000， 备注", // four pairs
+        {ModeTaobao, ZJ_ADDRESS "， 310000， 张三， 13800000000， 备注", // four pairs
          OrderAnalysis::Outcome::Message, "当前数据非淘宝地址,请重试!"},
-        {PatternTaobao, "张三 ，13800000000 ，浙江省 杭州市 ，310000", // three of the other
+        {ModeTaobao, "张三 ，13800000000 ，浙江省 杭州市 ，310000", // three of the other
          OrderAnalysis::Outcome::Message, "当前数据非淘宝地址,请重试!"},
     };
     for (const auto& c : cases) {
@@ -203,7 +203,7 @@ TEST(OrderAnalysis, BreaksALongAddressOnce)
 {
     const auto addressOf = [](const QString& address) {
         const QString text = address + QString::fromUtf8("， 310000， 张三， 13800000000");
-        return AnalyseOrderText(text, PatternTaobao, 0, TenPixels).address;
+        return AnalyseOrderText(text, ModeTaobao, 0, TenPixels).address;
     };
     const QString first = QString::fromUtf8("浙江省杭州市西湖区文三路一二三四五六七八九十");
     ASSERT_EQ(first.size(), 22);
@@ -220,7 +220,7 @@ TEST(OrderAnalysis, BreaksALongAddressOnce)
     // A huge paste costs a few measures, not one per character.
     int measures = 0;
     const QString huge = QString(200000, u'号') + QString::fromUtf8("， 1， 张三， 1");
-    const OrderAnalysis r = AnalyseOrderText(huge, PatternTaobao, 0, [&](const QString& s) {
+    const OrderAnalysis r = AnalyseOrderText(huge, ModeTaobao, 0, [&](const QString& s) {
         ++measures;
         return TenPixels(s);
     });
@@ -231,7 +231,7 @@ TEST(OrderAnalysis, BreaksALongAddressOnce)
 TEST(OrderAnalysis, RecipientFieldValuesFollowRoleCodes)
 {
     const OrderAnalysis r = AnalyseOrderText(
-        QString::fromUtf8(ZJ_ADDRESS "， ， 张三， 13800000000"), PatternTaobao, 1, TenPixels);
+        QString::fromUtf8(ZJ_ADDRESS "， ， 张三， 13800000000"), ModeTaobao, 1, TenPixels);
     const QList<std::optional<QString>> values =
         RecipientFieldValues(r, {0, RoleAddress, RoleName, 9, RoleDistrict, RolePostcode, 3});
     const QList<std::optional<QString>> expected{std::nullopt,
@@ -243,7 +243,7 @@ TEST(OrderAnalysis, RecipientFieldValuesFollowRoleCodes)
                                                  QString::fromUtf8("某某路1号")};
     EXPECT_EQ(values, expected);
 
-    const OrderAnalysis message = AnalyseOrderText(QString(), PatternTaobao, 0, TenPixels);
+    const OrderAnalysis message = AnalyseOrderText(QString(), ModeTaobao, 0, TenPixels);
     EXPECT_EQ(RecipientFieldValues(message, {RoleName, RolePhone}),
               (QList<std::optional<QString>>{std::nullopt, std::nullopt}));
 }
