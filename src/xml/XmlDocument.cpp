@@ -1,1 +1,1691 @@
 #include "xml/XmlDocument.h"
+
+#include "xml/XmlEncoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+// One element of the text. 32 bytes; the index holds one per element plus record 0, which
+// stands for the whole document.
+struct ElementRecord
+{
+    int32_t nStart;
+    int32_t nLength;
+    uint32_t nStartTagLength : 22;
+    uint32_t nEndTagLength : 10;
+    uint32_t nLevelFlags;
+    uint32_t iParent;
+    uint32_t iFirstChild;
+    uint32_t iNextSibling;
+    uint32_t iPrevSibling; // of a first child: the last child
+};
+static_assert(sizeof(ElementRecord) == 32);
+
+constexpr uint32_t kBlockBits = 16;
+constexpr uint32_t kBlockSize = 1u << kBlockBits;
+constexpr uint32_t kBlockMask = kBlockSize - 1;
+
+// Tag lengths that do not fit their bit fields hold the field's largest value; the true
+// length is then kept in a side table.
+constexpr uint32_t kMaxStartTagField = (1u << 22) - 1;
+constexpr uint32_t kMaxEndTagField = (1u << 10) - 1;
+
+constexpr uint32_t kLevelMask = 0xFFFF; // deeper levels are held at 65535
+constexpr uint32_t kFirstChild = 1u << 16;
+constexpr uint32_t kUnended = 1u << 17;
+constexpr uint32_t kIllFormedContent = 1u << 18;
+constexpr uint32_t kRemoved = 1u << 19;
+constexpr uint32_t kDocIllFormed = 1u << 20;
+
+constexpr size_t kReportLimit = 1000;
+// Offsets are 32-bit signed; a text longer than this cannot be indexed.
+constexpr size_t kMaxTextLength = 0x7FFFFFF0;
+constexpr uintmax_t kMaxFileSize = 1u << 30;
+
+constexpr size_t npos = std::u16string_view::npos;
+
+inline bool IsSpace(char16_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+inline char16_t Lower(char16_t c)
+{
+    return c >= 'A' && c <= 'Z' ? char16_t(c - 'A' + 'a') : c;
+}
+
+inline bool StartsTagName(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 123;
+}
+
+// Ends a tag name when the name is read for finding and attribute scanning.
+inline bool EndsElementName(char16_t c)
+{
+    switch (c) {
+    case '<':
+    case '>':
+    case '=':
+    case '\\':
+    case '/':
+    case '?':
+    case '!':
+    case '"':
+    case '\'':
+    case ';':
+        return true;
+    default:
+        return IsSpace(c);
+    }
+}
+
+std::u16string Ascii(const char* s)
+{
+    return std::u16string(s, s + std::strlen(s));
+}
+
+std::u16string Number(long long n)
+{
+    return Ascii(std::to_string(n).c_str());
+}
+
+void AppendEscaped(std::u16string& out, std::u16string_view value)
+{
+    for (char16_t c : value) {
+        switch (c) {
+        case '<':
+            out += u"&lt;";
+            break;
+        case '&':
+            out += u"&amp;";
+            break;
+        case '>':
+            out += u"&gt;";
+            break;
+        case '\'':
+            out += u"&apos;";
+            break;
+        case '"':
+            out += u"&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+void AppendCodePoint(std::u16string& out, char32_t code)
+{
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        out += char16_t(0xD800 + (code >> 10));
+        out += char16_t(0xDC00 + (code & 0x3FF));
+    } else {
+        out += char16_t(code);
+    }
+}
+
+// The code of a reference name ("amp", "#38", "#x26"), already lowered; 0 when unknown.
+char32_t ReferenceCode(std::u16string_view name)
+{
+    if (!name.empty() && name[0] == '#') {
+        const bool hex = name.size() > 1 && name[1] == 'x';
+        const std::u16string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty())
+            return 0;
+        char32_t code = 0;
+        for (char16_t c : digits) {
+            int v;
+            if (c >= '0' && c <= '9')
+                v = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                v = c - 'a' + 10;
+            else
+                return 0;
+            code = code * (hex ? 16 : 10) + char32_t(v); // at most 8 digits: no overflow
+        }
+        return code <= 0x10FFFF ? code : 0;
+    }
+    static const struct
+    {
+        std::u16string_view name;
+        char32_t code;
+    } kEntities[] = {{u"amp", '&'}, {u"lt", '<'}, {u"gt", '>'}, {u"quot", '"'}, {u"apos", '\''}};
+    for (const auto& e : kEntities) {
+        if (e.name == name)
+            return e.code;
+    }
+    return 0;
+}
+
+// Replaces character and entity references; anything that is not a valid reference stays.
+std::u16string Decode(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        const size_t amp = text.find(u'&', i);
+        if (amp == npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        out.append(text.substr(i, amp - i));
+        i = amp;
+        char16_t name[9];
+        size_t len = 0;
+        size_t j = amp + 1;
+        bool valid = false;
+        for (; j < n && j <= amp + 9; ++j) {
+            const char16_t c = text[j];
+            if (c == ';') {
+                valid = true;
+                break;
+            }
+            if (c >= 128 || len == 8)
+                break;
+            name[len++] = Lower(c);
+        }
+        const char32_t code = valid ? ReferenceCode(std::u16string_view(name, len)) : 0;
+        if (code != 0) {
+            AppendCodePoint(out, code);
+            i = j + 1;
+        } else {
+            out += u'&';
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A name the class may write into the text: no characters that would change the markup.
+bool IsWritableName(std::u16string_view name)
+{
+    if (name.empty())
+        return false;
+    for (char16_t c : name) {
+        if (c == '&' || EndsElementName(c))
+            return false;
+    }
+    return true;
+}
+
+std::u16string ErrorText(int error)
+{
+    std::u16string msg = Ascii(std::strerror(error));
+    const size_t cut = msg.find_first_of(u"\r\n");
+    if (cut != npos)
+        msg.resize(cut);
+    if (msg.size() > 100)
+        msg.resize(100);
+    return msg;
+}
+
+enum class NodeKind {
+    Whitespace,
+    Text,
+    StartTag,
+    EmptyTag,
+    EndTag,
+    Instruction,
+    Comment,
+    CData,
+    DocType,
+    Error
+};
+
+struct Node
+{
+    NodeKind kind;
+    size_t end; // one past the node's last code unit
+};
+
+struct NodeError
+{
+    const char* event = nullptr;
+    const char* type = nullptr; // for unterminated nodes
+};
+
+// Reads the text as a sequence of nodes. Bounded by end; never reads past it.
+class NodeScanner
+{
+public:
+    NodeScanner(const char16_t* text, size_t end) : m_s(text), m_n(end) {}
+
+    // The node that starts at p (p < end). A syntax error or an unterminated node gives an
+    // error node with the reason in error.
+    Node Scan(size_t p, NodeError& error) const
+    {
+        const char16_t* s = m_s;
+        const size_t n = m_n;
+        if (s[p] != '<') {
+            size_t i = p;
+            if (IsSpace(s[i])) {
+                while (i < n && IsSpace(s[i]))
+                    ++i;
+                if (i == n || s[i] == '<')
+                    return {NodeKind::Whitespace, i};
+            }
+            while (i < n) {
+                const char16_t c = s[i];
+                if (c == '<')
+                    break;
+                ++i;
+                if (c == '>')
+                    break;
+            }
+            return {NodeKind::Text, i};
+        }
+        if (p + 1 >= n)
+            return Unterminated("tag", error);
+        const char16_t c = s[p + 1];
+        if (StartsTagName(c))
+            return ScanStartTag(p, error);
+        if (c == '/') {
+            const size_t q = Find(p + 2, u'>');
+            return q == npos ? Unterminated("end_tag", error) : Node{NodeKind::EndTag, q + 1};
+        }
+        if (c == '?') {
+            const size_t q = Find(p + 2, u"?>");
+            return q == npos ? Unterminated("processing_instruction", error)
+                             : Node{NodeKind::Instruction, q + 2};
+        }
+        if (c != '!')
+            return SyntaxError(p, "first_tag_syntax", error);
+        if (p + 2 >= n)
+            return Unterminated("tag", error);
+        switch (s[p + 2]) {
+        case '-': {
+            if (p + 3 >= n)
+                return Unterminated("tag", error);
+            if (s[p + 3] != '-')
+                return SyntaxError(p, "comment_tag_syntax", error);
+            const size_t q = Find(p + 4, u"-->");
+            return q == npos ? Unterminated("comment", error) : Node{NodeKind::Comment, q + 3};
+        }
+        case '[': {
+            if (p + 3 >= n)
+                return Unterminated("tag", error);
+            if (s[p + 3] != 'C')
+                return SyntaxError(p, "cdata_section_syntax", error);
+            const size_t q = Find(p + 4, u"]]>");
+            return q == npos ? Unterminated("cdata_section", error) : Node{NodeKind::CData, q + 3};
+        }
+        case 'D':
+            return ScanDocType(p, error);
+        default:
+            return SyntaxError(p, "exclamation_tag_syntax", error);
+        }
+    }
+
+    // End of the tag name of a start tag (from p + 1) or end tag (from p + 2).
+    size_t TagNameEnd(size_t from) const
+    {
+        size_t i = from;
+        while (i < m_n && !IsSpace(m_s[i]) && m_s[i] != '/' && m_s[i] != '>')
+            ++i;
+        return i;
+    }
+
+private:
+    size_t Find(size_t from, char16_t c) const
+    {
+        if (from >= m_n)
+            return npos;
+        const char16_t* hit = std::char_traits<char16_t>::find(m_s + from, m_n - from, c);
+        return hit ? size_t(hit - m_s) : npos;
+    }
+
+    size_t Find(size_t from, std::u16string_view what) const
+    {
+        if (from >= m_n)
+            return npos;
+        return std::u16string_view(m_s, m_n).find(what, from);
+    }
+
+    Node Unterminated(const char* type, NodeError& error) const
+    {
+        error.event = "unterminated_tag_syntax";
+        error.type = type;
+        return {NodeKind::Error, m_n};
+    }
+
+    // The error node ends just after the next ">" or just before the next "<".
+    Node SyntaxError(size_t p, const char* event, NodeError& error) const
+    {
+        error.event = event;
+        size_t i = p + 1;
+        while (i < m_n && m_s[i] != '<' && m_s[i] != '>')
+            ++i;
+        if (i < m_n && m_s[i] == '>')
+            ++i;
+        return {NodeKind::Error, i};
+    }
+
+    Node ScanStartTag(size_t p, NodeError& error) const
+    {
+        const char16_t* s = m_s;
+        const size_t n = m_n;
+        const size_t nameEnd = TagNameEnd(p + 1);
+        size_t lastQuote = npos; // the closing quote of the last quoted value
+        bool afterEquals = false;
+        for (size_t i = nameEnd; i < n;) {
+            const char16_t c = s[i];
+            if (c == '>') {
+                // Empty when "/>" ends it and the "/" follows the name, whitespace or a quote.
+                const bool empty = s[i - 1] == '/' && i - 1 > p + 1 &&
+                                   (i - 1 == nameEnd || IsSpace(s[i - 2]) || i - 2 == lastQuote);
+                return {empty ? NodeKind::EmptyTag : NodeKind::StartTag, i + 1};
+            }
+            if (IsSpace(c)) {
+                ++i;
+            } else if (c == '=') {
+                afterEquals = true;
+                ++i;
+            } else if ((c == '"' || c == '\'') && afterEquals) {
+                const size_t q = Find(i + 1, c);
+                if (q == npos)
+                    break;
+                lastQuote = q;
+                afterEquals = false;
+                i = q + 1;
+            } else {
+                afterEquals = false;
+                ++i;
+            }
+        }
+        return Unterminated("start_tag", error);
+    }
+
+    Node ScanDocType(size_t p, NodeError& error) const
+    {
+        const char16_t* s = m_s;
+        const size_t n = m_n;
+        size_t i = p + 3;
+        while (i < n) {
+            const char16_t c = s[i];
+            if (c == '>')
+                return {NodeKind::DocType, i + 1};
+            if (c != '<' || i + 1 >= n || s[i + 1] != '!') {
+                ++i;
+                continue;
+            }
+            if (i + 2 >= n)
+                break;
+            const char16_t d = s[i + 2];
+            if (d == '-' && i + 3 < n && s[i + 3] == '-') {
+                const size_t q = Find(i + 4, u"-->");
+                if (q == npos)
+                    break;
+                i = q + 3;
+            } else if (d == 'E' || d == 'A' || d == 'N') {
+                // A declaration: ends at its ">", quoted text skipped.
+                size_t j = i + 3;
+                while (j < n && s[j] != '>') {
+                    if (s[j] == '"' || s[j] == '\'') {
+                        const size_t q = Find(j + 1, s[j]);
+                        if (q == npos) {
+                            j = n;
+                            break;
+                        }
+                        j = q;
+                    }
+                    ++j;
+                }
+                if (j >= n)
+                    break;
+                i = j + 1;
+            } else if (d == '-' && i + 3 >= n) {
+                break;
+            } else {
+                return SyntaxError(i + 1, "doctype_tag_syntax", error);
+            }
+        }
+        return Unterminated("document_type", error);
+    }
+
+    const char16_t* m_s;
+    size_t m_n;
+};
+
+} // namespace
+
+struct CXmlDocument::Impl
+{
+    std::u16string m_strDoc;
+    std::u16string m_strResult;
+    uint32_t m_iPosParent = 0;
+    uint32_t m_iPos = 0;
+    uint32_t m_iPosChild = 0;
+    int m_nNodeType = 0;
+
+    // Document flags.
+    bool m_bUtf8Mark = false;
+    bool m_bUtf16LE = false;
+    bool m_bUtf16BE = false;
+    bool m_bIgnoreCase = false;
+
+    // Element index in blocks of kBlockSize records; only the last block is ever smaller.
+    std::vector<std::unique_ptr<ElementRecord[]>> m_blocks;
+    std::vector<uint32_t> m_blockSizes;
+    uint32_t m_nCapacity = 0;
+    uint32_t m_iPosFree = 1;
+    std::unordered_map<uint32_t, uint32_t> m_longStartTags;
+    std::unordered_map<uint32_t, uint32_t> m_longEndTags;
+
+    Impl() { ResetIndex(0); }
+
+    ElementRecord& Rec(uint32_t i) { return m_blocks[i >> kBlockBits][i & kBlockMask]; }
+    const ElementRecord& Rec(uint32_t i) const { return m_blocks[i >> kBlockBits][i & kBlockMask]; }
+
+    // ---- index storage -------------------------------------------------------------------
+
+    void Grow(uint32_t capacity)
+    {
+        uint32_t need = capacity - m_nCapacity;
+        if (!m_blocks.empty() && m_blockSizes.back() < kBlockSize) {
+            // Only the last, partly used block is reallocated.
+            const uint32_t old = m_blockSizes.back();
+            const uint32_t size = std::min(kBlockSize, old + need);
+            std::unique_ptr<ElementRecord[]> block(new ElementRecord[size]);
+            std::memcpy(block.get(), m_blocks.back().get(), old * sizeof(ElementRecord));
+            m_blocks.back() = std::move(block);
+            m_blockSizes.back() = size;
+            need -= size - old;
+        }
+        while (need > 0) {
+            const uint32_t size = std::min(kBlockSize, need);
+            m_blocks.emplace_back(new ElementRecord[size]);
+            m_blockSizes.push_back(size);
+            need -= size;
+        }
+        m_nCapacity = capacity;
+    }
+
+    void ResetIndex(size_t textLength)
+    {
+        m_blocks.clear();
+        m_blockSizes.clear();
+        m_nCapacity = 0;
+        m_longStartTags.clear();
+        m_longEndTags.clear();
+        Grow(uint32_t(textLength / 64 + 8));
+        Rec(0) = ElementRecord{};
+        m_iPosFree = 1;
+    }
+
+    // Record numbers are 32-bit; a text small enough to index never needs more than it has.
+    uint32_t NewRecord()
+    {
+        if (m_iPosFree == m_nCapacity)
+            Grow(m_nCapacity + std::max<uint32_t>(m_nCapacity / 2, 1));
+        const uint32_t i = m_iPosFree++;
+        Rec(i) = ElementRecord{};
+        return i;
+    }
+
+    uint32_t StartTagLength(uint32_t i) const
+    {
+        const uint32_t v = Rec(i).nStartTagLength;
+        return v == kMaxStartTagField ? m_longStartTags.at(i) : v;
+    }
+    void SetStartTagLength(uint32_t i, size_t length)
+    {
+        if (length >= kMaxStartTagField) {
+            Rec(i).nStartTagLength = kMaxStartTagField;
+            m_longStartTags[i] = uint32_t(length);
+        } else {
+            Rec(i).nStartTagLength = uint32_t(length);
+            if (!m_longStartTags.empty())
+                m_longStartTags.erase(i);
+        }
+    }
+    uint32_t EndTagLength(uint32_t i) const
+    {
+        const uint32_t v = Rec(i).nEndTagLength;
+        return v == kMaxEndTagField ? m_longEndTags.at(i) : v;
+    }
+    void SetEndTagLength(uint32_t i, size_t length)
+    {
+        if (length >= kMaxEndTagField) {
+            Rec(i).nEndTagLength = kMaxEndTagField;
+            m_longEndTags[i] = uint32_t(length);
+        } else {
+            Rec(i).nEndTagLength = uint32_t(length);
+            if (!m_longEndTags.empty())
+                m_longEndTags.erase(i);
+        }
+    }
+
+    uint32_t Level(uint32_t i) const { return i == 0 ? 0 : Rec(i).nLevelFlags & kLevelMask; }
+    uint32_t ChildLevel(uint32_t parent) const
+    {
+        return parent == 0 ? 0 : std::min(Level(parent) + 1, kLevelMask);
+    }
+
+    // Links r as the last child of parent.
+    void LinkLast(uint32_t parent, uint32_t r)
+    {
+        ElementRecord& p = Rec(parent);
+        ElementRecord& e = Rec(r);
+        e.iParent = parent;
+        e.iNextSibling = 0;
+        if (p.iFirstChild == 0) {
+            p.iFirstChild = r;
+            e.iPrevSibling = r;
+            e.nLevelFlags |= kFirstChild;
+        } else {
+            const uint32_t first = p.iFirstChild;
+            const uint32_t last = Rec(first).iPrevSibling;
+            Rec(last).iNextSibling = r;
+            e.iPrevSibling = last;
+            Rec(first).iPrevSibling = r;
+            e.nLevelFlags &= ~kFirstChild;
+        }
+    }
+
+    // Links r right after sibling.
+    void LinkAfter(uint32_t sibling, uint32_t r)
+    {
+        ElementRecord& s = Rec(sibling);
+        ElementRecord& e = Rec(r);
+        e.iParent = s.iParent;
+        e.iPrevSibling = sibling;
+        e.iNextSibling = s.iNextSibling;
+        e.nLevelFlags &= ~kFirstChild;
+        if (s.iNextSibling != 0)
+            Rec(s.iNextSibling).iPrevSibling = r;
+        else
+            Rec(Rec(s.iParent).iFirstChild).iPrevSibling = r;
+        s.iNextSibling = r;
+    }
+
+    void Unlink(uint32_t r)
+    {
+        const ElementRecord& e = Rec(r);
+        ElementRecord& p = Rec(e.iParent);
+        const uint32_t first = p.iFirstChild;
+        const uint32_t last = Rec(first).iPrevSibling;
+        if (r == first) {
+            p.iFirstChild = e.iNextSibling;
+            if (e.iNextSibling != 0) {
+                Rec(e.iNextSibling).iPrevSibling = last;
+                Rec(e.iNextSibling).nLevelFlags |= kFirstChild;
+            }
+        } else {
+            Rec(e.iPrevSibling).iNextSibling = e.iNextSibling;
+            if (e.iNextSibling != 0)
+                Rec(e.iNextSibling).iPrevSibling = e.iPrevSibling;
+            else
+                Rec(first).iPrevSibling = e.iPrevSibling;
+        }
+    }
+
+    // ---- report --------------------------------------------------------------------------
+
+    void Report(const char* event, const char* textName = nullptr,
+                std::u16string_view textValue = {}, const char* numName = nullptr,
+                long long num = 0, long long offset2 = -1)
+    {
+        if (m_strResult.size() >= kReportLimit)
+            return;
+        m_strResult += u'<';
+        m_strResult += Ascii(event);
+        if (textName) {
+            m_strResult += u' ';
+            m_strResult += Ascii(textName);
+            m_strResult += u"=\"";
+            AppendEscaped(m_strResult, textValue);
+            m_strResult += u'"';
+        }
+        if (numName) {
+            m_strResult += u' ';
+            m_strResult += Ascii(numName);
+            m_strResult += u"=\"";
+            m_strResult += Number(num);
+            m_strResult += u'"';
+        }
+        if (offset2 >= 0) {
+            m_strResult += u" offset2=\"";
+            m_strResult += Number(offset2);
+            m_strResult += u'"';
+        }
+        m_strResult += u"/>";
+    }
+
+    void ReportFileError(int error) { Report("file_error", "msg", ErrorText(error), "n", error); }
+
+    // ---- parsing -------------------------------------------------------------------------
+
+    struct OpenElement
+    {
+        uint32_t record;
+        uint32_t nameStart;
+        uint32_t nameLength;
+        uint32_t bucket;
+    };
+
+    struct Parser
+    {
+        Impl& doc;
+        const char16_t* s;
+        size_t n;
+        std::vector<OpenElement> open;
+        // Open elements by name: 23 buckets keyed by the sum of the name's code units, each
+        // a list of positions in open, innermost last.
+        std::array<std::vector<uint32_t>, 23> buckets;
+        // Exact open-name counts, built only once a bucket grows long, so that an end tag
+        // matching nothing is rejected without walking a deep bucket.
+        std::unordered_map<std::u16string_view, uint32_t> openNames;
+        bool useOpenNames = false;
+
+        std::u16string_view Name(const OpenElement& e) const
+        {
+            return {s + e.nameStart, e.nameLength};
+        }
+
+        uint32_t Bucket(std::u16string_view name) const
+        {
+            uint32_t sum = 0;
+            if (doc.m_bIgnoreCase) {
+                for (char16_t c : name)
+                    sum += Lower(c);
+            } else {
+                for (char16_t c : name)
+                    sum += c;
+            }
+            return sum % 23;
+        }
+
+        bool SameName(std::u16string_view a, std::u16string_view b) const
+        {
+            if (a.size() != b.size())
+                return false;
+            if (!doc.m_bIgnoreCase)
+                return a == b;
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (Lower(a[i]) != Lower(b[i]))
+                    return false;
+            }
+            return true;
+        }
+
+        uint32_t Innermost() const { return open.empty() ? 0 : open.back().record; }
+
+        void Push(uint32_t r, size_t nameStart, size_t nameEnd)
+        {
+            const std::u16string_view name(s + nameStart, nameEnd - nameStart);
+            const uint32_t b = Bucket(name);
+            buckets[b].push_back(uint32_t(open.size()));
+            open.push_back({r, uint32_t(nameStart), uint32_t(nameEnd - nameStart), b});
+            if (useOpenNames)
+                ++openNames[name];
+        }
+
+        void Pop()
+        {
+            const OpenElement& e = open.back();
+            buckets[e.bucket].pop_back();
+            if (useOpenNames) {
+                auto it = openNames.find(Name(e));
+                if (--it->second == 0)
+                    openNames.erase(it);
+            }
+            open.pop_back();
+        }
+
+        // Position in open of the innermost open element with this name, or -1.
+        long FindOpen(std::u16string_view name)
+        {
+            const auto& bucket = buckets[Bucket(name)];
+            if (bucket.size() > 32 && !useOpenNames) {
+                useOpenNames = true;
+                for (const OpenElement& e : open)
+                    ++openNames[Name(e)];
+            }
+            if (useOpenNames && !openNames.count(name))
+                return -1;
+            // Every entry passed over here is closed right after, so the walk costs nothing
+            // over the whole parse.
+            for (size_t k = bucket.size(); k-- > 0;) {
+                if (SameName(Name(open[bucket[k]]), name))
+                    return long(bucket[k]);
+            }
+            return -1;
+        }
+
+        void MarkIllFormed(uint32_t r)
+        {
+            doc.Rec(0).nLevelFlags |= kDocIllFormed;
+            doc.Rec(r).nLevelFlags |= kIllFormedContent;
+        }
+
+        // Closes the open elements above position keep (all when keep is -1) as unended.
+        // Their child elements become siblings that follow them, children of the element at
+        // keep; each child moves once, so no depth of nesting makes this slow.
+        void CloseUnended(long keep, size_t offset2)
+        {
+            const size_t from = size_t(keep + 1);
+            if (from >= open.size())
+                return;
+            const uint32_t target = keep < 0 ? 0 : open[size_t(keep)].record;
+            doc.Rec(0).nLevelFlags |= kDocIllFormed;
+            for (size_t k = open.size(); k-- > from;) {
+                const uint32_t r = open[k].record;
+                doc.Report("unended_start_tag", "tagname", Name(open[k]), "offset",
+                           doc.Rec(r).nStart, long(offset2));
+                ElementRecord& e = doc.Rec(r);
+                e.nLevelFlags |= kUnended;
+                e.nLength = int32_t(doc.StartTagLength(r));
+                doc.SetEndTagLength(r, 0);
+                if (e.nLevelFlags & kIllFormedContent)
+                    doc.Rec(k > from ? open[k - 1].record : target).nLevelFlags |=
+                        kIllFormedContent;
+            }
+            const uint32_t level = doc.ChildLevel(target);
+            for (size_t k = from; k < open.size(); ++k) {
+                ElementRecord& e = doc.Rec(open[k].record);
+                const uint32_t first = e.iFirstChild;
+                if (first == 0)
+                    continue;
+                e.iFirstChild = 0;
+                const uint32_t last = doc.Rec(first).iPrevSibling;
+                for (uint32_t c = first; c != 0; c = doc.Rec(c).iNextSibling) {
+                    ElementRecord& child = doc.Rec(c);
+                    child.iParent = target;
+                    child.nLevelFlags = (child.nLevelFlags & ~(kLevelMask | kFirstChild)) | level;
+                }
+                // The closed element is the last child of target here, so the moved children
+                // follow it.
+                ElementRecord& t = doc.Rec(target);
+                const uint32_t tfirst = t.iFirstChild;
+                const uint32_t tlast = doc.Rec(tfirst).iPrevSibling;
+                doc.Rec(tlast).iNextSibling = first;
+                doc.Rec(first).iPrevSibling = tlast;
+                doc.Rec(tfirst).iPrevSibling = last;
+            }
+            while (open.size() > from)
+                Pop();
+        }
+
+        void Run()
+        {
+            NodeScanner scanner(s, n);
+            size_t p = 0;
+            while (p < n) {
+                if (s[p] != '<') {
+                    // Text and whitespace are not indexed.
+                    const char16_t* hit = std::char_traits<char16_t>::find(s + p, n - p, u'<');
+                    p = hit ? size_t(hit - s) : n;
+                    continue;
+                }
+                NodeError error;
+                const Node node = scanner.Scan(p, error);
+                switch (node.kind) {
+                case NodeKind::StartTag:
+                case NodeKind::EmptyTag: {
+                    const uint32_t r = doc.NewRecord();
+                    const uint32_t parent = Innermost();
+                    ElementRecord& e = doc.Rec(r);
+                    e.nStart = int32_t(p);
+                    e.nLength = int32_t(node.end - p);
+                    e.nLevelFlags = std::min<uint32_t>(uint32_t(open.size()), kLevelMask);
+                    doc.SetStartTagLength(r, node.end - p);
+                    doc.LinkLast(parent, r);
+                    if (node.kind == NodeKind::StartTag)
+                        Push(r, p + 1, scanner.TagNameEnd(p + 1));
+                    break;
+                }
+                case NodeKind::EndTag: {
+                    const size_t nameEnd = scanner.TagNameEnd(p + 2);
+                    const std::u16string_view name(s + p + 2, nameEnd - p - 2);
+                    long k = -1;
+                    if (!open.empty() && SameName(Name(open.back()), name))
+                        k = long(open.size() - 1);
+                    else if (!open.empty())
+                        k = FindOpen(name);
+                    if (k < 0) {
+                        doc.Report("lone_end_tag", "tagname", name, "offset", long(p));
+                        MarkIllFormed(Innermost());
+                        break;
+                    }
+                    CloseUnended(k, p + 1);
+                    const uint32_t r = open.back().record;
+                    ElementRecord& e = doc.Rec(r);
+                    e.nLength = int32_t(node.end - size_t(e.nStart));
+                    doc.SetEndTagLength(r, node.end - p);
+                    Pop();
+                    break;
+                }
+                case NodeKind::Error:
+                    if (error.type)
+                        doc.Report(error.event, "type", Ascii(error.type), "offset", long(p));
+                    else
+                        doc.Report(error.event, nullptr, {}, "offset", long(p));
+                    MarkIllFormed(Innermost());
+                    break;
+                default:
+                    break;
+                }
+                p = node.end;
+            }
+            CloseUnended(-1, n);
+        }
+    };
+
+    void Parse()
+    {
+        const size_t n = m_strDoc.size();
+        ResetIndex(n);
+        Parser parser{*this, m_strDoc.data(), n, {}, {}, {}, false};
+        for (auto& bucket : parser.buckets)
+            bucket.reserve(7);
+        parser.Run();
+        ElementRecord& doc = Rec(0);
+        doc.nLength = int32_t(n);
+        if (n > 0 && doc.iFirstChild == 0)
+            Report("no_root_element");
+        else if (doc.iFirstChild != 0 && Rec(doc.iFirstChild).iNextSibling != 0)
+            Report("root_has_sibling");
+        ResetPositions();
+    }
+
+    bool SetText(std::u16string_view text)
+    {
+        m_strResult.clear();
+        if (text.size() > kMaxTextLength) {
+            m_strDoc.clear();
+            Parse();
+            Report("file_error", "msg", u"Text too long", "n", EFBIG);
+            return false;
+        }
+        m_strDoc.assign(text);
+        return Reparse();
+    }
+
+    bool Reparse()
+    {
+        m_strResult.clear();
+        Parse();
+        return WellFormed();
+    }
+
+    void ResetPositions()
+    {
+        m_iPosParent = m_iPos = m_iPosChild = 0;
+        m_nNodeType = 0;
+    }
+
+    bool WellFormed() const
+    {
+        const ElementRecord& doc = Rec(0);
+        return doc.iFirstChild != 0 && Rec(doc.iFirstChild).iNextSibling == 0 &&
+               !(doc.nLevelFlags & (kDocIllFormed | kIllFormedContent));
+    }
+
+    // ---- reading -------------------------------------------------------------------------
+
+    std::u16string_view TagName(uint32_t r) const
+    {
+        const size_t end = size_t(Rec(r).nStart) + StartTagLength(r);
+        size_t i = size_t(Rec(r).nStart) + 1;
+        while (i < end && IsSpace(m_strDoc[i]))
+            ++i;
+        const size_t from = i;
+        while (i < end && !EndsElementName(m_strDoc[i]))
+            ++i;
+        return std::u16string_view(m_strDoc).substr(from, i - from);
+    }
+
+    bool NameMatches(uint32_t r, std::u16string_view name) const
+    {
+        if (name.empty())
+            return true;
+        const std::u16string_view tag = TagName(r);
+        if (tag.size() != name.size())
+            return false;
+        if (!m_bIgnoreCase)
+            return tag == name;
+        for (size_t i = 0; i < tag.size(); ++i) {
+            if (Lower(tag[i]) != Lower(name[i]))
+                return false;
+        }
+        return true;
+    }
+
+    uint32_t FindSibling(uint32_t from, std::u16string_view name) const
+    {
+        for (uint32_t r = from; r != 0; r = Rec(r).iNextSibling) {
+            if (NameMatches(r, name))
+                return r;
+        }
+        return 0;
+    }
+
+    bool FindElement(std::u16string_view name)
+    {
+        if (m_iPosFree == 1)
+            return false;
+        const uint32_t from = m_iPos ? Rec(m_iPos).iNextSibling : Rec(m_iPosParent).iFirstChild;
+        const uint32_t r = FindSibling(from, name);
+        if (r == 0)
+            return false;
+        m_iPos = r;
+        m_nNodeType = 1;
+        m_iPosChild = 0;
+        return true;
+    }
+
+    bool FindChildElement(std::u16string_view name)
+    {
+        if (m_iPos == 0 && !FindElement({}))
+            return false;
+        const uint32_t from = m_iPosChild ? Rec(m_iPosChild).iNextSibling : Rec(m_iPos).iFirstChild;
+        const uint32_t r = FindSibling(from, name);
+        if (r == 0)
+            return false;
+        m_iPosChild = r;
+        return true;
+    }
+
+    std::u16string Text(uint32_t r) const
+    {
+        if (r == 0)
+            return {};
+        const ElementRecord& e = Rec(r);
+        const uint32_t stl = StartTagLength(r);
+        const uint32_t etl = EndTagLength(r);
+        if (etl == 0 || e.iFirstChild != 0 || uint32_t(e.nLength) == stl + etl)
+            return {};
+        const size_t from = size_t(e.nStart) + stl;
+        const size_t to = size_t(e.nStart) + size_t(e.nLength) - etl;
+        const std::u16string_view content = std::u16string_view(m_strDoc).substr(from, to - from);
+        if (content.find(u'<') == npos)
+            return Decode(content);
+        std::u16string out;
+        NodeScanner scanner(m_strDoc.data(), to);
+        for (size_t p = from; p < to;) {
+            NodeError error;
+            const Node node = scanner.Scan(p, error);
+            if (node.kind == NodeKind::Text) {
+                out += Decode(std::u16string_view(m_strDoc).substr(p, node.end - p));
+            } else if (node.kind == NodeKind::CData && node.end - p >= 12) {
+                out.append(m_strDoc, p + 9, node.end - p - 12);
+            }
+            p = node.end;
+        }
+        return out;
+    }
+
+    // ---- attributes ----------------------------------------------------------------------
+
+    struct AttributeSpot
+    {
+        bool found = false;
+        bool hasValue = false; // false: written as a bare name
+        size_t valueStart = 0; // the value token, quotes included
+        size_t valueEnd = 0;
+        size_t nameEnd = 0;  // of the found name
+        size_t insertAt = 0; // where a new attribute goes
+    };
+
+    // Scans the attributes of the start tag of r, never past the tag's closing ">".
+    AttributeSpot ScanAttributes(uint32_t r, std::u16string_view name) const
+    {
+        AttributeSpot spot;
+        const char16_t* s = m_strDoc.data();
+        const size_t start = size_t(Rec(r).nStart);
+        const size_t limit = start + StartTagLength(r) - 1;
+        size_t i = start + 1;
+        bool first = true;
+        bool afterEquals = false;
+        bool pending = false; // an attribute name waits for "=" and its value
+        size_t nameStart = 0;
+        size_t nameEnd = 0;
+        spot.insertAt = i;
+        auto matches = [&](size_t from, size_t to) {
+            const std::u16string_view token(s + from, to - from);
+            if (token.size() != name.size())
+                return false;
+            for (size_t k = 0; k < token.size(); ++k) {
+                if (m_bIgnoreCase ? Lower(token[k]) != Lower(name[k]) : token[k] != name[k])
+                    return false;
+            }
+            return true;
+        };
+        auto bareFound = [&]() {
+            spot.found = true;
+            spot.hasValue = false;
+            spot.valueStart = nameStart;
+            spot.valueEnd = nameEnd;
+            spot.nameEnd = nameEnd;
+        };
+        while (true) {
+            while (i < limit && IsSpace(s[i]))
+                ++i;
+            if (i >= limit)
+                break;
+            const size_t t = i;
+            const char16_t c = s[i];
+            const bool quoted = c == '"' || c == '\'';
+            if (quoted) {
+                ++i;
+                while (i < limit && s[i] != c)
+                    ++i;
+                if (i < limit)
+                    ++i;
+            } else if (c == '=' && !afterEquals) {
+                ++i; // "=" is a token of its own
+            } else {
+                ++i;
+                while (i < limit && !IsSpace(s[i]) && s[i] != '>' &&
+                       (afterEquals || (s[i] != '=' && s[i] != '/' && s[i] != '?')))
+                    ++i;
+            }
+            if (!quoted && (c == '/' || c == '>' || c == '?'))
+                break;
+            if (!quoted && c == '=' && !afterEquals) {
+                afterEquals = true;
+                spot.insertAt = i;
+                continue;
+            }
+            spot.insertAt = i;
+            if (first) {
+                first = false;
+            } else if (afterEquals && pending) {
+                if (matches(nameStart, nameEnd)) {
+                    spot.found = true;
+                    spot.hasValue = true;
+                    spot.valueStart = t;
+                    spot.valueEnd = i;
+                    spot.nameEnd = nameEnd;
+                    return spot;
+                }
+                pending = false;
+            } else if (!quoted && !afterEquals) {
+                if (pending && matches(nameStart, nameEnd)) {
+                    bareFound();
+                    return spot;
+                }
+                pending = true;
+                nameStart = t;
+                nameEnd = i;
+            }
+            afterEquals = false;
+        }
+        if (pending && !afterEquals && matches(nameStart, nameEnd))
+            bareFound();
+        return spot;
+    }
+
+    std::u16string Attribute(uint32_t r, std::u16string_view name) const
+    {
+        if (r == 0 || name.empty())
+            return {};
+        const AttributeSpot spot = ScanAttributes(r, name);
+        if (!spot.found)
+            return {};
+        std::u16string_view value =
+            std::u16string_view(m_strDoc).substr(spot.valueStart, spot.valueEnd - spot.valueStart);
+        if (spot.hasValue && !value.empty() && (value[0] == '"' || value[0] == '\'')) {
+            const char16_t q = value[0];
+            value.remove_prefix(1);
+            if (!value.empty() && value.back() == q)
+                value.remove_suffix(1);
+        }
+        return Decode(value);
+    }
+
+    // After a change of the text by delta at offset at: elements that begin there or later
+    // move, elements that enclose it grow.
+    void Shift(size_t at, long delta)
+    {
+        Rec(0).nLength = int32_t(Rec(0).nLength + delta);
+        for (size_t b = 0; b < m_blocks.size(); ++b) {
+            const uint32_t base = uint32_t(b) << kBlockBits;
+            if (base >= m_iPosFree)
+                break;
+            ElementRecord* block = m_blocks[b].get();
+            const uint32_t count = std::min(m_blockSizes[b], m_iPosFree - base);
+            for (uint32_t k = b == 0 ? 1 : 0; k < count; ++k) {
+                ElementRecord& e = block[k];
+                if (e.nLevelFlags & kRemoved)
+                    continue;
+                if (size_t(e.nStart) >= at)
+                    e.nStart = int32_t(e.nStart + delta);
+                else if (size_t(e.nStart) + size_t(e.nLength) > at)
+                    e.nLength = int32_t(e.nLength + delta);
+            }
+        }
+    }
+
+    bool Fits(size_t added) const { return m_strDoc.size() + added <= kMaxTextLength; }
+
+    bool SetAttribute(uint32_t r, std::u16string_view name, std::u16string_view value)
+    {
+        if (r == 0 || !IsWritableName(name))
+            return false;
+        const AttributeSpot spot = ScanAttributes(r, name);
+        std::u16string insert;
+        size_t at, removed = 0;
+        if (spot.found && spot.hasValue) {
+            at = spot.valueStart;
+            removed = spot.valueEnd - spot.valueStart;
+            insert += u'"';
+        } else if (spot.found) {
+            // A bare attribute name gets its value written after it.
+            at = spot.nameEnd;
+            insert += u"=\"";
+        } else {
+            at = spot.insertAt;
+            insert += u' ';
+            insert += name;
+            insert += u"=\"";
+        }
+        AppendEscaped(insert, value);
+        insert += u'"';
+        if (!Fits(insert.size()))
+            return false;
+        m_strDoc.replace(at, removed, insert);
+        const long delta = long(insert.size()) - long(removed);
+        SetStartTagLength(r, size_t(long(StartTagLength(r)) + delta));
+        Shift(at, delta);
+        return true;
+    }
+
+    // ---- adding and removing -------------------------------------------------------------
+
+    // Past whitespace that runs up to the next "<" or the end of the text.
+    size_t SkipTrailingSpace(size_t at) const
+    {
+        size_t i = at;
+        while (i < m_strDoc.size() && IsSpace(m_strDoc[i]))
+            ++i;
+        return (i == m_strDoc.size() || m_strDoc[i] == '<') ? i : at;
+    }
+
+    bool AddElement(std::u16string_view name)
+    {
+        if (!IsWritableName(name))
+            return false;
+        std::u16string element = u"<";
+        element += name;
+        element += u"/>";
+        const uint32_t parent = m_iPosParent;
+        std::u16string insert;
+        size_t at;
+        size_t replaced = 0;
+        size_t elementAt; // offset of the new element's "<" in the new text
+        if (m_iPos != 0) {
+            const ElementRecord& cur = Rec(m_iPos);
+            at = SkipTrailingSpace(size_t(cur.nStart) + size_t(cur.nLength));
+            insert = element + u"\r\n";
+            elementAt = at;
+        } else if (parent != 0 && EndTagLength(parent) == 0 &&
+                   !(Rec(parent).nLevelFlags & kUnended)) {
+            // An empty parent "<a/>" becomes "<a>", CR LF, the element, CR LF, "</a>".
+            const ElementRecord& p = Rec(parent);
+            at = size_t(p.nStart) + StartTagLength(parent) - 2;
+            replaced = 1;
+            const std::u16string_view parentName = TagName(parent);
+            insert = u">\r\n" + element + u"\r\n</";
+            insert += parentName;
+            elementAt = at + 3;
+        } else if (parent != 0) {
+            const ElementRecord& p = Rec(parent);
+            const uint32_t stl = StartTagLength(parent);
+            const uint32_t etl = EndTagLength(parent);
+            at = size_t(p.nStart) + size_t(p.nLength) - etl;
+            if (etl != 0 && uint32_t(p.nLength) == stl + etl) {
+                insert = u"\r\n" + element + u"\r\n";
+                elementAt = at + 2;
+            } else {
+                at = SkipTrailingSpace(at);
+                insert = element + u"\r\n";
+                elementAt = at;
+            }
+        } else {
+            at = m_strDoc.size();
+            insert = element + u"\r\n";
+            elementAt = at;
+        }
+        if (!Fits(insert.size()))
+            return false;
+        m_strDoc.replace(at, replaced, insert);
+        const long delta = long(insert.size()) - long(replaced);
+        Shift(at, delta);
+        if (replaced) {
+            SetStartTagLength(parent, StartTagLength(parent) - 1);
+            SetEndTagLength(parent, TagName(parent).size() + 3);
+        } else if (parent != 0 && EndTagLength(parent) == 0) {
+            // A parent that was never ended has no end tag to insert before: it is stretched
+            // to hold the new element, so the element still lies inside its parent.
+            ElementRecord& p = Rec(parent);
+            p.nLength = int32_t(elementAt + element.size() - size_t(p.nStart));
+        }
+        const uint32_t r = NewRecord();
+        ElementRecord& e = Rec(r);
+        e.nStart = int32_t(elementAt);
+        e.nLength = int32_t(element.size());
+        SetStartTagLength(r, element.size());
+        e.nLevelFlags = ChildLevel(parent);
+        if (m_iPos != 0)
+            LinkAfter(m_iPos, r);
+        else
+            LinkLast(parent, r);
+        m_iPos = r;
+        m_nNodeType = 1;
+        m_iPosChild = 0;
+        return true;
+    }
+
+    bool RemoveChildElement()
+    {
+        const uint32_t c = m_iPosChild;
+        if (c == 0)
+            return false;
+        const ElementRecord& e = Rec(c);
+        const size_t from = size_t(e.nStart);
+        const size_t to = SkipTrailingSpace(from + size_t(e.nLength));
+        // Flag the child and its descendants, walking without recursion.
+        for (uint32_t r = c;;) {
+            Rec(r).nLevelFlags |= kRemoved;
+            if (Rec(r).iFirstChild != 0) {
+                r = Rec(r).iFirstChild;
+                continue;
+            }
+            while (r != c && Rec(r).iNextSibling == 0)
+                r = Rec(r).iParent;
+            if (r == c)
+                break;
+            r = Rec(r).iNextSibling;
+        }
+        const bool wasFirst = Rec(Rec(c).iParent).iFirstChild == c;
+        const uint32_t previous = Rec(c).iPrevSibling;
+        Unlink(c);
+        m_iPosChild = wasFirst ? 0 : previous;
+        m_strDoc.erase(from, to - from);
+        Shift(from, -long(to - from));
+        return true;
+    }
+
+    // ---- files ---------------------------------------------------------------------------
+
+    // The encoding named by an "xml" processing instruction at the start of the text.
+    std::u16string DeclaredEncoding() const
+    {
+        const std::u16string_view text(m_strDoc);
+        if (text.size() < 6 || text.substr(0, 2) != u"<?")
+            return {};
+        if (Lower(text[2]) != 'x' || Lower(text[3]) != 'm' || Lower(text[4]) != 'l' ||
+            !(IsSpace(text[5]) || text[5] == '?'))
+            return {};
+        const size_t end = text.find(u"?>", 2);
+        if (end == npos)
+            return {};
+        // Scan the instruction's attributes like those of a start tag from after "<?".
+        std::u16string declaration(text.substr(1, end + 1));
+        declaration[0] = '<';
+        CXmlDocument::Impl scratch;
+        scratch.m_strDoc = std::move(declaration);
+        const uint32_t r = scratch.NewRecord();
+        scratch.Rec(r).nStart = 0;
+        scratch.SetStartTagLength(r, scratch.m_strDoc.size());
+        return scratch.Attribute(r, u"encoding");
+    }
+
+    bool Load(const std::filesystem::path& path)
+    {
+        m_strResult.clear();
+        m_bUtf8Mark = m_bUtf16LE = m_bUtf16BE = false;
+        std::string bytes;
+        const int error = ReadAll(path, bytes);
+        if (error != 0) {
+            m_strDoc.clear();
+            Parse();
+            ReportFileError(error);
+            return false;
+        }
+        std::u16string text;
+        size_t skip = 0;
+        const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
+        if (bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) {
+            m_bUtf8Mark = true;
+            skip = 3;
+        } else if (bytes.size() >= 2 &&
+                   ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
+            (u[0] == 0xFF ? m_bUtf16LE : m_bUtf16BE) = true;
+            // 16-bit units straight into the text; zero units dropped.
+            for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+                const char16_t unit =
+                    m_bUtf16LE ? char16_t(u[i] | u[i + 1] << 8) : char16_t(u[i] << 8 | u[i + 1]);
+                if (unit != 0)
+                    text += unit;
+            }
+            return SetLoaded(std::move(text));
+        }
+        std::string body;
+        body.reserve(bytes.size() - skip);
+        for (size_t i = skip; i < bytes.size(); ++i) {
+            if (bytes[i] != '\0')
+                body += bytes[i];
+        }
+        bytes.clear();
+        bytes.shrink_to_fit();
+        std::string charset; // "" is UTF-8
+        bool known = m_bUtf8Mark;
+        if (!known) {
+            // A declared encoding in the first bytes.
+            std::u16string head;
+            XmlEncoding::DecodeUtf8(body.data(), std::min<size_t>(body.size(), 1024), head);
+            m_strDoc = std::move(head);
+            const std::u16string declared = DeclaredEncoding();
+            if (!declared.empty()) {
+                charset = XmlEncoding::CharsetName(declared);
+                known = true;
+            }
+        }
+        // Undeclared text is UTF-8 when it is valid UTF-8, else in the Windows code page. This
+        // also holds for text that begins with "<": decoding GBK as UTF-8 would lose it.
+        if (!known && !XmlEncoding::IsValidUtf8(body.data(), body.size()))
+            charset = XmlEncoding::kAnsiCharset;
+        if (charset.empty())
+            XmlEncoding::DecodeUtf8(body.data(), body.size(), text);
+        else if (!XmlEncoding::DecodeCharset(body.data(), body.size(), charset.c_str(), text))
+            XmlEncoding::DecodeCharset(body.data(), body.size(), XmlEncoding::kAnsiCharset, text);
+        return SetLoaded(std::move(text));
+    }
+
+    bool SetLoaded(std::u16string&& text)
+    {
+        const bool empty = text.empty();
+        const std::u16string report = m_strResult;
+        m_strDoc = std::move(text);
+        const bool wellFormed = Reparse();
+        m_strResult = report + m_strResult;
+        return wellFormed && !empty;
+    }
+
+    static int ReadAll(const std::filesystem::path& path, std::string& bytes)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        int error = 0;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) != 0) {
+            error = errno;
+        } else if (uintmax_t(st.st_size) > kMaxFileSize) {
+            error = EFBIG;
+        } else {
+            bytes.reserve(size_t(st.st_size));
+            char buffer[65536];
+            while (true) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    error = errno;
+                    break;
+                }
+                if (got == 0)
+                    break;
+                if (bytes.size() + size_t(got) > kMaxFileSize) {
+                    error = EFBIG;
+                    break;
+                }
+                bytes.append(buffer, size_t(got));
+            }
+        }
+        ::close(fd);
+        return error;
+    }
+
+    std::string EncodeForSave()
+    {
+        std::string out;
+        if (m_bUtf8Mark) {
+            out = "\xEF\xBB\xBF";
+            XmlEncoding::EncodeUtf8(m_strDoc, out);
+            return out;
+        }
+        if (m_bUtf16LE || m_bUtf16BE) {
+            out = m_bUtf16LE ? "\xFF\xFE" : "\xFE\xFF";
+            out.reserve(2 + m_strDoc.size() * 2);
+            for (char16_t c : m_strDoc) {
+                const char lo = char(c & 0xFF), hi = char(c >> 8);
+                out += m_bUtf16LE ? lo : hi;
+                out += m_bUtf16LE ? hi : lo;
+            }
+            return out;
+        }
+        const std::u16string declared = DeclaredEncoding();
+        const std::string charset =
+            declared.empty() ? std::string() : XmlEncoding::CharsetName(declared);
+        bool lossy = false;
+        if (charset.empty())
+            XmlEncoding::EncodeUtf8(m_strDoc, out);
+        else if (!XmlEncoding::EncodeCharset(m_strDoc, charset.c_str(), out, lossy))
+            XmlEncoding::EncodeCharset(m_strDoc, XmlEncoding::kAnsiCharset, out, lossy);
+        if (lossy)
+            Report("conversion_loss");
+        return out;
+    }
+
+    // Writes a temporary file beside the target, flushes it to disk and renames it over the
+    // target, so the target is either the old file or the whole new one.
+    bool Save(const std::filesystem::path& path)
+    {
+        m_strResult.clear();
+        const std::string bytes = EncodeForSave();
+        std::error_code ec;
+        std::filesystem::path target = path;
+        if (std::filesystem::is_symlink(path, ec)) {
+            const auto resolved = std::filesystem::canonical(path, ec);
+            if (!ec)
+                target = resolved;
+        }
+        const std::filesystem::path folder =
+            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+        std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkstemp(temp.data());
+        if (fd < 0) {
+            ReportFileError(errno);
+            return false;
+        }
+        int error = 0;
+        struct stat st
+        {
+        };
+        mode_t mode;
+        if (::stat(target.c_str(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        for (size_t done = 0; done < bytes.size() && error == 0;) {
+            const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno != EINTR)
+                error = errno;
+            else if (put > 0)
+                done += size_t(put);
+        }
+        if (error == 0 && ::fchmod(fd, mode) != 0)
+            error = errno;
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+            error = errno;
+        if (error != 0) {
+            ::unlink(temp.c_str());
+            ReportFileError(error);
+            return false;
+        }
+        // The rename itself is made durable by flushing the folder.
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+};
+
+CXmlDocument::CXmlDocument() : m_pImpl(std::make_unique<Impl>()) {}
+
+CXmlDocument::CXmlDocument(std::u16string_view text) : m_pImpl(std::make_unique<Impl>())
+{
+    SetDocumentText(text);
+}
+
+CXmlDocument::~CXmlDocument() = default;
+
+bool CXmlDocument::SetDocumentText(std::u16string_view text)
+{
+    return m_pImpl->SetText(text);
+}
+
+std::u16string CXmlDocument::GetDocumentText() const
+{
+    return m_pImpl->m_strDoc;
+}
+
+bool CXmlDocument::LoadFile(const std::filesystem::path& path)
+{
+    return m_pImpl->Load(path);
+}
+
+bool CXmlDocument::SaveFile(const std::filesystem::path& path)
+{
+    return m_pImpl->Save(path);
+}
+
+std::u16string CXmlDocument::GetResultReport() const
+{
+    return m_pImpl->m_strResult;
+}
+
+bool CXmlDocument::IsDocumentWellFormed() const
+{
+    return m_pImpl->WellFormed();
+}
+
+void CXmlDocument::ResetPosition()
+{
+    m_pImpl->ResetPositions();
+}
+
+void CXmlDocument::ResetCurrentPosition()
+{
+    m_pImpl->m_iPos = m_pImpl->m_iPosChild = 0;
+    m_pImpl->m_nNodeType = 0;
+}
+
+void CXmlDocument::ResetChildPosition()
+{
+    m_pImpl->m_iPosChild = 0;
+}
+
+bool CXmlDocument::FindElement(std::u16string_view name)
+{
+    return m_pImpl->FindElement(name);
+}
+
+bool CXmlDocument::FindChildElement(std::u16string_view name)
+{
+    return m_pImpl->FindChildElement(name);
+}
+
+bool CXmlDocument::EnterElement()
+{
+    Impl& d = *m_pImpl;
+    if (d.m_iPos == 0)
+        return false;
+    d.m_iPosParent = d.m_iPos;
+    d.m_iPos = d.m_iPosChild;
+    d.m_nNodeType = d.m_iPos ? 1 : 0;
+    d.m_iPosChild = 0;
+    return true;
+}
+
+bool CXmlDocument::LeaveElement()
+{
+    Impl& d = *m_pImpl;
+    if (d.m_iPosParent == 0)
+        return false;
+    d.m_iPosChild = d.m_iPos;
+    d.m_iPos = d.m_iPosParent;
+    d.m_iPosParent = d.Rec(d.m_iPosParent).iParent;
+    d.m_nNodeType = 1;
+    return true;
+}
+
+std::u16string CXmlDocument::GetText() const
+{
+    return m_pImpl->Text(m_pImpl->m_iPos);
+}
+
+std::u16string CXmlDocument::GetChildText() const
+{
+    return m_pImpl->Text(m_pImpl->m_iPosChild);
+}
+
+std::u16string CXmlDocument::GetAttribute(std::u16string_view name) const
+{
+    return m_pImpl->Attribute(m_pImpl->m_iPos, name);
+}
+
+std::u16string CXmlDocument::GetChildAttribute(std::u16string_view name) const
+{
+    return m_pImpl->Attribute(m_pImpl->m_iPosChild, name);
+}
+
+bool CXmlDocument::SetAttribute(std::u16string_view name, std::u16string_view value)
+{
+    return m_pImpl->SetAttribute(m_pImpl->m_iPos, name, value);
+}
+
+bool CXmlDocument::SetAttribute(std::u16string_view name, int value)
+{
+    const std::u16string text = Number(value);
+    return m_pImpl->SetAttribute(m_pImpl->m_iPos, name, text);
+}
+
+bool CXmlDocument::SetChildAttribute(std::u16string_view name, std::u16string_view value)
+{
+    return m_pImpl->SetAttribute(m_pImpl->m_iPosChild, name, value);
+}
+
+bool CXmlDocument::SetChildAttribute(std::u16string_view name, int value)
+{
+    const std::u16string text = Number(value);
+    return m_pImpl->SetAttribute(m_pImpl->m_iPosChild, name, text);
+}
+
+bool CXmlDocument::AddElement(std::u16string_view name)
+{
+    return m_pImpl->AddElement(name);
+}
+
+bool CXmlDocument::RemoveChildElement()
+{
+    return m_pImpl->RemoveChildElement();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Conversions between file bytes and the UTF-16 text of CXmlDocument. Private to the library.
+namespace XmlEncoding {
+
+// True when the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms,
+// no surrogates and nothing above U+10FFFF. Strict on purpose, so that GBK text (whose
+// two-byte pairs often look like UTF-8 lead and trail bytes) is told apart.
+bool IsValidUtf8(const char* data, size_t size);
+
+// Appends the UTF-16 form of the bytes to out. An ill-formed byte becomes U+FFFD.
+void DecodeUtf8(const char* data, size_t size, std::u16string& out);
+
+// Appends the UTF-8 form of the text to out. A lone surrogate becomes U+FFFD.
+void EncodeUtf8(std::u16string_view text, std::string& out);
+
+// The iconv name for a declared encoding name, or "" when it is UTF-8 (handled natively).
+// Names of the Chinese code page family map to CP936, which is what Windows means by them.
+std::string CharsetName(std::u16string_view declared);
+
+// The code page that files without a known encoding are in.
+inline constexpr const char* kAnsiCharset = "CP936";
+
+// Appends the text of bytes in the named charset to out. False when iconv does not know the
+// charset (out is unchanged). Bytes that cannot be converted become U+FFFD.
+bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16string& out);
+
+// Appends the bytes of the text in the named charset to out. False when iconv does not know
+// the charset. Characters without an equivalent become "?"; lossy is set when that happens.
+bool EncodeCharset(std::u16string_view text, const char* charset, std::string& out, bool& lossy);
+
+} // namespace XmlEncoding
