@@ -216,7 +216,7 @@ TEST_F(CliTest, FailuresGoToStandardErrorWithANonZeroExit)
         const CliResult r = Run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
-        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_TRUE(r.err.contains("dolvane-cli")) << r.err.constData();
         if (!c.file.isEmpty())
             WriteAll(m_folder.file(c.file), before);
     }
