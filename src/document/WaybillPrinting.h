@@ -1,0 +1,46 @@
+#pragma once
+
+#include "document/WaybillPainter.h"
+
+#include <QString>
+
+class QPrinter;
+
+// Printing a waybill on CUPS through QPrinter: printer choice, the template's paper, one page.
+namespace WaybillPrinting {
+
+// Selects the named printer, or the system default when the name is empty, and the paper.
+// False when no such printer can be had: printing is then cancelled.
+bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidth, int paperHeight);
+
+// A custom paper of width × length tenths of a millimetre when both are non-zero (the
+// printer's own paper otherwise); positions are measured from the printable area's corner.
+void SetPaper(QPrinter& printer, int paperWidth, int paperHeight);
+
+// Draws the page's text (no image) as one page. The number of fields drawn, or −1 when the
+// job could not be started.
+int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font);
+
+// A saved waybill as the program opens it: the values of the file, the template's image,
+// positions and font, paper and print offset from the catalog (the file's paper when the
+// catalog has no entry). An error text, empty on success.
+struct LoadedWaybill
+{
+    WaybillPage page;
+    WaybillFont font;
+    int nPaperWidth = 0;
+    int nPaperHeight = 0;
+};
+QString LoadWaybill(const QString& programFolder, const QString& wbxPath, LoadedWaybill& out);
+
+} // namespace WaybillPrinting
+
+// Prints a saved waybill without a window (command line "/p FILE" and "/pt FILE PRINTER",
+// dolvane-cli print). printerName: empty for the configured printer ("Printers" of
+// "WbxConfig.xml"), which is the system default when that is empty too. Returns an error
+// text, empty on success.
+QString PrintWaybillFile(const QString& programFolder, const QString& wbxPath,
+                         const QString& printerName);
+// The same page written to a PDF file of the template's paper size, without margins.
+QString PrintWaybillFileToPdf(const QString& programFolder, const QString& wbxPath,
+                              const QString& pdfPath);
