@@ -1,8 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+
+class CRibbonApplicationMenu;
+class CRibbonCategory;
+class CRibbonHeader;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
 
 // The ribbon: a tab row with the application button at its left and buttons at its right,
 // categories of panels with large and small buttons, edits, combo boxes, the font box, the
@@ -19,18 +29,72 @@ public:
     // elements are not found). Text of an edit or combo box; false when missing or of
     // another kind.
     bool GetElementText(int id, QString* text) const;
+    // Sets an edit's text or a combo box's text (an editable box shows any text, selecting
+    // the equal entry when there is one; a fixed list selects the equal entry only).
+    // The element's command does not run.
     bool SetElementText(int id, const QString& text);
+    // Selects the combo box entry equal to the text; a box without such an entry keeps its
+    // selection and false is returned.
+    bool SelectElementItem(int id, const QString& text);
     // The colour of a colour button.
     bool GetElementColour(int id, QColor* colour) const;
-    // The widget of an element, visible elements only (null when there is none).
+    bool SetElementColour(int id, const QColor& colour);
+    // The widget of an element, visible elements only (null when there is none): a
+    // CRibbonEdit, QComboBox, CRibbonColourButton, QToolButton or QCheckBox.
     QWidget* FindByID(int id) const;
 
+    // Showing a context category also makes its tab the active one (unless the ribbon is
+    // minimised); hiding it returns to the first category when it was active.
     void ShowContextCategory(int contextId, bool show);
     bool IsContextCategoryVisible(int contextId) const;
 
     // The application menu's recent-documents list.
     void SetRecentFiles(const QStringList& paths);
 
+    // Building.
+    void SetApplicationButton(const QIcon& icon, const QString& keyTip, const QString& toolTip);
+    CRibbonApplicationMenu* ApplicationMenu() const { return m_pAppMenu; }
+    CRibbonCategory* AddCategory(const QString& name);
+    CRibbonCategory* AddContextCategory(const QString& name, const QString& contextName,
+                                        int contextId, const QColor& colour);
+    // A button at the right of the tab row, in order of addition. Without a command (id 0)
+    // it only opens its menu; `alignMenuRight` aligns the menu's right edge with the button.
+    QToolButton* AddTabButton(int id, const QString& text, const QIcon& icon, QMenu* menu = nullptr,
+                              bool alignMenuRight = false);
+    QToolButton* AddQuickAccessButton(int id, const QIcon& icon);
+    // Tooltip of a ribbon control: bold title and description, from the command's action
+    // (its tooltip and status tip) or from the texts given here.
+    void AttachTip(QWidget* widget, int id);
+    void AttachTip(QWidget* widget, const QString& title, const QString& description);
+
+    QList<CRibbonCategory*> Categories() const { return m_categories; }
+    // Categories whose tab is shown, in tab order.
+    QList<CRibbonCategory*> VisibleCategories() const;
+    CRibbonCategory* ActiveCategory() const;
+    void SetActiveCategory(CRibbonCategory* category);
+    bool IsMinimized() const;
+    void SetMinimized(bool minimized);
+
+    QToolButton* ApplicationButton() const { return m_pAppButton; }
+    void ShowApplicationMenu();
+
 signals:
     void recentFileActivated(const QString& path);
+    // The application menu is about to open (refresh the recent files here).
+    void applicationMenuAboutToShow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddMnemonicShortcut(const QString& text, const std::function<void()>& run);
+
+    CRibbonHeader* m_pHeader;
+    QToolButton* m_pAppButton;
+    CRibbonApplicationMenu* m_pAppMenu;
+    QStackedWidget* m_pPages;
+    QList<CRibbonCategory*> m_categories;
+    QList<int> m_visibleContexts;
+    bool m_bMinimized = false;
+    friend class CRibbonHeader;
 };
