@@ -1,0 +1,185 @@
+#include "WorkflowFixture.h"
+#include "templates/TemplateLayout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+
+namespace {
+
+const QString kName = QStringLiteral("收件人姓名");
+const QString kPhone = QStringLiteral("收件人电话");
+const QString kAddress = QStringLiteral("收件人地址");
+const QString kSender = QStringLiteral("寄件人姓名");
+const QString kInsured = QStringLiteral("保价");
+const QString kGoods = QStringLiteral("物品名称");
+
+} // namespace
+
+TEST_F(WorkflowTest, FreshFormShowsDefaultsDateAndTimeAndCommitsAsText)
+{
+    OpenTemplate(kShunda);
+    EXPECT_EQ(Value(kName), QString());
+    EXPECT_EQ(Value(kSender), QStringLiteral("林示例"));
+    EXPECT_EQ(grid()->kind(Entry(kInsured)), CPropertyGrid::Kind::YesNo);
+    EXPECT_EQ(grid()->model()->itemFromIndex(Entry(kInsured)->index().siblingAtColumn(1))->text(),
+              QStringLiteral("False"));
+    const QList<QStandardItem*>& universal = form()->UniversalEntries();
+    ASSERT_GE(universal.size(), 4);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(grid()->ValueText(universal[universal.size() - 4]), today.toString("yyyy"));
+    EXPECT_EQ(grid()->ValueText(universal[universal.size() - 3]), today.toString("MM"));
+
+    Type(kName, QStringLiteral("张三"));
+    ASSERT_TRUE(grid()->ChangeValue(Entry(kInsured), true));
+    // Nothing reaches the document before the commit.
+    EXPECT_TRUE(doc()->m_strRecipientName.isEmpty());
+    int redraws = 0;
+    QObject::connect(doc(), &CDolvaneDoc::contentsChanged, [&redraws] { ++redraws; });
+    form()->CommitValues();
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(doc()->m_strRecipientName, QStringLiteral("张三"));
+    EXPECT_EQ(doc()->m_arrValues[0], QStringLiteral("张三"));
+    const int insured = int(form()->RecipientEntries().size() + form()->SenderEntries().size() +
+                            universal.indexOf(Entry(kInsured)));
+    EXPECT_EQ(doc()->m_arrValues[insured], QStringLiteral("-1"));
+}
+
+TEST_F(WorkflowTest, DigitPlusBecomesTheCapitalNumeral)
+{
+    OpenTemplate(kShunda);
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"5+", "伍"},   {"0+", "零"}, {"9+", "玖"},
+                 {"15+", "15+"}, {"+5", "+5"}, {"5", "5"}};
+    for (const auto& c : cases) {
+        Type(kGoods, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Value(kGoods), QString::fromUtf8(c.shown)) << c.typed;
+    }
+}
+
+TEST_F(WorkflowTest, ClearAsksAndLeavesTheGeneralPart)
+{
+    OpenTemplate(kShunda);
+    Type(kName, QStringLiteral("张三"));
+    Type(kGoods, QStringLiteral("书"));
+    CPromptService::queueAnswer(false);
+    ASSERT_TRUE(Commands().execute(Cmd::FormClear));
+    EXPECT_EQ(Value(kName), QStringLiteral("张三"));
+    CPromptService::queueAnswer(true);
+    ASSERT_TRUE(Commands().execute(Cmd::FormClear));
+    EXPECT_EQ(CPromptService::texts().last(), QStringLiteral("是否清空寄方与收方已经填写的内容?"));
+    EXPECT_EQ(Value(kName), QString());
+    EXPECT_EQ(Value(kSender), QString());
+    EXPECT_EQ(Value(kGoods), QStringLiteral("书"));
+}
+
+TEST_F(WorkflowTest, CoordinateModeWithEmptyFieldsAsksFirst)
+{
+    OpenTemplate(kShunda);
+    CPromptService::queueAnswer(true); // cancel
+    ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
+    EXPECT_EQ(CPromptService::texts().last(),
+              QStringLiteral("当前属性填写有部分为空,为保证编辑质量是否取消此次操作?"));
+    EXPECT_TRUE(form()->IsDataMode());
+    EXPECT_EQ(frame->m_bTemplateOpen, 1);
+
+    CPromptService::queueAnswer(false);
+    ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
+    EXPECT_TRUE(form()->IsCoordinateMode());
+    EXPECT_EQ(frame->m_bTemplateOpen, 0);
+    EXPECT_FALSE(Commands().isEnabled(Cmd::FormEnterCoordinates));
+    EXPECT_TRUE(Commands().isEnabled(Cmd::FormSaveCoordinates));
+    for (const char* heading : {"收件人控件坐标编辑", "寄件人控件坐标编辑", "通用控件坐标编辑"})
+        EXPECT_NE(Entry(QString::fromUtf8(heading)), nullptr) << heading;
+    // Saving is blocked while positions are edited.
+    Commands().execute(Cmd::FileSave);
+    EXPECT_TRUE(doc()->GetPathName().isEmpty());
+}
+
+TEST_F(WorkflowTest, SpinMovesAtOnceDiscardRestoresSaveWrites)
+{
+    OpenTemplate(kShunda);
+    Type(kName, QStringLiteral("张三"));
+    const QString coordinates = folder.file("Coordinate/SampleShunda.xml");
+    const QVector<qint32> stored = doc()->m_arrOffsets;
+    const qsizetype n = stored.size();
+
+    CPromptService::queueAnswer(false);
+    ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
+    QStandardItem* x = Entry(QStringLiteral("横坐标")); // the first field's X
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(grid()->DataNumber(x), n - 1);
+    EXPECT_EQ(grid()->Value(x).toInt(), stored[n - 1]);
+    int redraws = 0;
+    QObject::connect(doc(), &CDolvaneDoc::contentsChanged, [&redraws] { ++redraws; });
+    ASSERT_TRUE(grid()->ChangeValue(x, 123));
+    EXPECT_EQ(doc()->m_arrOffsets[n - 1], 123);
+    EXPECT_EQ(redraws, 1);
+
+    ASSERT_TRUE(Commands().execute(Cmd::FormDiscardCoordinates));
+    EXPECT_TRUE(form()->IsDataMode());
+    EXPECT_EQ(frame->m_bTemplateOpen, 1);
+    EXPECT_EQ(doc()->m_arrOffsets, stored);
+    EXPECT_EQ(Value(kName), QStringLiteral("张三")); // the form shows the committed values again
+
+    CPromptService::queueAnswer(false);
+    ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
+    ASSERT_TRUE(grid()->ChangeValue(Entry(QStringLiteral("纵坐标")), 321));
+    ASSERT_TRUE(Commands().execute(Cmd::FormSaveCoordinates));
+    EXPECT_TRUE(form()->IsDataMode());
+    QVector<qint32> reread(n, 0);
+    ASSERT_TRUE(TemplateLayout::ReadPositions(coordinates, reread));
+    EXPECT_EQ(reread[n - 2], 321);
+    EXPECT_EQ(reread[n - 1], stored[n - 1]);
+    EXPECT_EQ(Value(kName), QStringLiteral("张三"));
+}
+
+TEST_F(WorkflowTest, DefaultSenderIsShownOnTheNextOpen)
+{
+    OpenTemplate(kShunda);
+    Type(kSender, QStringLiteral("王示例"));
+    Type(kGoods, QStringLiteral("茶叶"));
+    ASSERT_TRUE(Commands().execute(Cmd::FormSaveDefaults));
+
+    OpenTemplate(kYunjie);
+    OpenTemplate(kShunda);
+    EXPECT_EQ(Value(kSender), QStringLiteral("王示例"));
+    EXPECT_EQ(Value(kGoods), QStringLiteral("茶叶"));
+    const QList<QStandardItem*>& universal = form()->UniversalEntries();
+    EXPECT_EQ(grid()->ValueText(universal.last()),
+              QTime::currentTime().toString("HH")); // the date and time fields are never stored
+    const QList<TemplateField> fields =
+        TemplateLayout::ReadFieldList(folder.file("Element/SampleShunda.xml"));
+    for (const TemplateField& f : fields.mid(fields.size() - 4))
+        EXPECT_TRUE(f.defaultText.isEmpty()) << f.label.toStdString();
+}
+
+TEST_F(WorkflowTest, ClipboardAnalysisFillsTheRecipientPart)
+{
+    QApplication::clipboard()->setText(
+        QStringLiteral("浙江省杭州市西湖区某某路1号， 310000， 张三， 13800000000"));
+    // Without an open template nothing happens.
+    const QStringList before = Messages();
+    ASSERT_TRUE(Commands().execute(Cmd::AnalyseClipboard));
+    EXPECT_EQ(Messages(), before);
+
+    OpenTemplate(kShunda);
+    Type(kSender, QStringLiteral("寄件人"));
+    ASSERT_TRUE(Commands().execute(Cmd::AnalyseClipboard));
+    EXPECT_EQ(Value(kName), QStringLiteral("张三"));
+    EXPECT_EQ(Value(kPhone), QStringLiteral("13800000000"));
+    EXPECT_EQ(Value(QStringLiteral("省份")), QStringLiteral("浙江省"));
+    EXPECT_EQ(Value(QStringLiteral("区县")), QStringLiteral("西湖区"));
+    EXPECT_EQ(Value(kSender), QStringLiteral("寄件人"));
+    EXPECT_TRUE(doc()->m_strRecipientName.isEmpty()); // the document waits for the commit
+
+    frame->m_nPatternMenu = 1;
+    Type(kName, QString());
+    ASSERT_TRUE(Commands().execute(Cmd::AnalyseClipboard));
+    EXPECT_TRUE(Messages().last().endsWith(
+        QStringLiteral("抱歉,目前暂时不支持拍拍模式,请关注官方最新动态.")));
+    EXPECT_EQ(Value(kName), QString());
+}
