@@ -1,0 +1,108 @@
+#include "PdfProbe.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+namespace pdf_probe {
+
+namespace {
+
+QByteArray Run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+QList<Word> Page::Find(const QString& text) const
+{
+    QList<Word> found;
+    for (const Word& w : words) {
+        if (w.text == text)
+            found.append(w);
+    }
+    return found;
+}
+
+std::optional<Page> ReadText(const QString& pdfPath)
+{
+    const QByteArray html =
+        Run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), pdfPath, QStringLiteral("-")});
+    if (html.isEmpty())
+        return std::nullopt;
+    Page page;
+    bool seenPage = false;
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attr = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            seenPage = true;
+            page.width = attr.value(QLatin1String("width")).toDouble();
+            page.height = attr.value(QLatin1String("height")).toDouble();
+        } else if (xml.name() == QLatin1String("word")) {
+            Word w;
+            w.xMin = attr.value(QLatin1String("xMin")).toDouble();
+            w.yMin = attr.value(QLatin1String("yMin")).toDouble();
+            w.xMax = attr.value(QLatin1String("xMax")).toDouble();
+            w.yMax = attr.value(QLatin1String("yMax")).toDouble();
+            w.text = xml.readElementText();
+            page.words.append(w);
+        }
+    }
+    if (!seenPage)
+        return std::nullopt;
+    return page;
+}
+
+QString Fonts(const QString& pdfPath)
+{
+    return QString::fromUtf8(Run(QStringLiteral("pdffonts"), {pdfPath}));
+}
+
+int ImageCount(const QString& pdfPath)
+{
+    const QList<QByteArray> lines =
+        Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath}).split('\n');
+    // Two heading lines, then one line per image.
+    int count = 0;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+QByteArray RenderGray(const QString& pdfPath, int dpi, int* width, int* height)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"),
+                                     QString::number(dpi), QStringLiteral("-singlefile"),
+                                     QStringLiteral("-f"), QStringLiteral("1"), pdfPath, prefix});
+    QFile file(prefix + QStringLiteral(".pgm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // "P5\n<w> <h>\n255\n" then one byte per pixel.
+    const QByteArray bytes = file.readAll();
+    static const QRegularExpression header(QStringLiteral("^P5\\s+(\\d+)\\s+(\\d+)\\s+255\\s"));
+    const auto m = header.match(QString::fromLatin1(bytes.left(64)));
+    if (!m.hasMatch())
+        return {};
+    *width = m.captured(1).toInt();
+    *height = m.captured(2).toInt();
+    return bytes.mid(m.capturedLength());
+}
+
+} // namespace pdf_probe
