@@ -35,7 +35,7 @@ QIcon TreeImage(Image image)
 const char kAddTemplateNotice[] =
     "如果您需要添加自己的快递模板,请将扫描件发送给客服.\n我们将在2个工作日内制作完成专业的模板.\n"
     "为了让模板底图格式尽可能的统一此功能稍后开放.\n谢谢您的理解!\n\n客服QQ:";
-const char kSupportAccount[] = "800036688";
+const char kSupportAccount[] = "800095188";
 
 QString ProgramFolder()
 {

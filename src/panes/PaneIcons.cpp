@@ -51,4 +51,19 @@ QIcon Field(const QColor& colour)
     });
 }
 
+QIcon Glyph(const QString& character, const QColor& colour)
+{
+    return Paint([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+        QFont font = p.font();
+        font.setPixelSize(12);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, character);
+    });
+}
+
 } // namespace PaneIcons

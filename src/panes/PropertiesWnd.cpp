@@ -5,6 +5,7 @@
 #include "panes/AuxiliaryCall.h"
 #include "panes/ClassView.h"
 #include "panes/OutputWnd.h"
+#include "panes/PaneIcons.h"
 #include "panes/PropertyGrid.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandRegistry.h"
@@ -19,7 +20,6 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QStandardItem>
-#include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -79,28 +79,29 @@ void CPropertiesWnd::RegisterCommands()
     {
         int id;
         const char* tooltip; // description, line break, short name
-        QStyle::StandardPixmap icon;
+        const char* glyph;
+        QColor colour;
         void (CPropertiesWnd::*handler)();
         When when;
     };
     const Command commands[] = {
-        {Cmd::FormExpandAll, "全部展开或收缩\n切换", QStyle::SP_ToolBarVerticalExtensionButton,
+        {Cmd::FormExpandAll, "全部展开或收缩\n切换", "展", QColor(0x3A, 0x6E, 0xA5),
          &CPropertiesWnd::OnExpandAllProperties, When::DataMode},
-        {Cmd::FormSortAlphabetic, "按字符名字进行排列\n排列", QStyle::SP_FileDialogListView,
+        {Cmd::FormSortAlphabetic, "按字符名字进行排列\n排列", "排", QColor(0x3A, 0x6E, 0xA5),
          &CPropertiesWnd::OnSortProperties, When::DataMode},
-        {Cmd::FormSaveDefaults, "保存当前寄件人的信息,下次打开的时候将自动填写\n默认",
-         QStyle::SP_DialogSaveButton, &CPropertiesWnd::OnSaveDefaults, When::DataMode},
-        {Cmd::FormFillDateTime, "获得系统时间填写到属性区\n时间", QStyle::SP_BrowserReload,
+        {Cmd::FormSaveDefaults, "保存当前寄件人的信息,下次打开的时候将自动填写\n默认", "默",
+         QColor(0x2E, 0x8B, 0x57), &CPropertiesWnd::OnSaveDefaults, When::DataMode},
+        {Cmd::FormFillDateTime, "获得系统时间填写到属性区\n时间", "时", QColor(0x2E, 0x8B, 0x57),
          &CPropertiesWnd::OnFillDateTime, When::DataMode},
-        {Cmd::FormClear, "清空寄方与收方已经填写的内容\n清空", QStyle::SP_DialogResetButton,
+        {Cmd::FormClear, "清空寄方与收方已经填写的内容\n清空", "清", QColor(0xC0, 0x50, 0x30),
          &CPropertiesWnd::OnClear, When::DataMode},
-        {Cmd::FormEnterCoordinates, "单个修改控件的偏移位置\n微调", QStyle::SP_ArrowRight,
+        {Cmd::FormEnterCoordinates, "单个修改控件的偏移位置\n微调", "调", QColor(0x8A, 0x5A, 0xB0),
          &CPropertiesWnd::OnEnterCoordinates, When::DataMode},
-        {Cmd::FormBatchOffset, "批量修改所有控件的偏移位置\n批量",
-         QStyle::SP_FileDialogDetailedView, &CPropertiesWnd::OnBatchOffset, When::DataMode},
-        {Cmd::FormSaveCoordinates, "保存当前已修改项\n保存", QStyle::SP_DialogApplyButton,
+        {Cmd::FormBatchOffset, "批量修改所有控件的偏移位置\n批量", "批", QColor(0x8A, 0x5A, 0xB0),
+         &CPropertiesWnd::OnBatchOffset, When::DataMode},
+        {Cmd::FormSaveCoordinates, "保存当前已修改项\n保存", "存", QColor(0x2E, 0x8B, 0x57),
          &CPropertiesWnd::OnSaveCoordinates, When::CoordinateMode},
-        {Cmd::FormDiscardCoordinates, "不保存已被修改项\n放弃", QStyle::SP_DialogCancelButton,
+        {Cmd::FormDiscardCoordinates, "不保存已被修改项\n放弃", "弃", QColor(0xC0, 0x50, 0x30),
          &CPropertiesWnd::OnDiscardCoordinates, When::CoordinateMode},
     };
     for (const Command& c : commands) {
@@ -109,7 +110,7 @@ void CPropertiesWnd::RegisterCommands()
         act->setText(parts.value(1));
         act->setToolTip(parts.value(1));
         act->setStatusTip(parts.value(0));
-        act->setIcon(style()->standardIcon(c.icon));
+        act->setIcon(PaneIcons::Glyph(QString::fromUtf8(c.glyph), c.colour));
         m_wndToolBar->addAction(act);
         const auto handler = c.handler;
         Commands().setHandler(c.id, this, [this, handler] { (this->*handler)(); });

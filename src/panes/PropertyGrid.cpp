@@ -192,8 +192,10 @@ QStandardItem* CPropertyGrid::AddNumber(QStandardItem* parent, const QString& na
                                         int minimum, int maximum, const QString& description)
 {
     QStandardItem* entry = AddEntry(parent, name, Kind::Number, value, description);
+    ++m_nQuiet;
     ValueCell(entry)->setData(minimum, MinimumRole);
     ValueCell(entry)->setData(maximum, MaximumRole);
+    --m_nQuiet;
     return entry;
 }
 

@@ -36,7 +36,7 @@ TEST_F(WorkflowTest, FreshFormShowsDefaultsDateAndTimeAndCommitsAsText)
     EXPECT_TRUE(doc()->m_strRecipientName.isEmpty());
     int redraws = 0;
     QObject::connect(doc(), &CDolvaneDoc::contentsChanged, [&redraws] { ++redraws; });
-    form()->CommitValues();
+    ASSERT_TRUE(Commands().execute(Cmd::ShowData)); // F5
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(doc()->m_strRecipientName, QStringLiteral("张三"));
     EXPECT_EQ(doc()->m_arrValues[0], QStringLiteral("张三"));
@@ -109,6 +109,7 @@ TEST_F(WorkflowTest, SpinMovesAtOnceDiscardRestoresSaveWrites)
 
     CPromptService::queueAnswer(false);
     ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
+    EXPECT_EQ(doc()->m_arrOffsets, stored); // building the editor moves nothing
     QStandardItem* x = Entry(QStringLiteral("横坐标")); // the first field's X
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(grid()->DataNumber(x), n - 1);
@@ -132,8 +133,9 @@ TEST_F(WorkflowTest, SpinMovesAtOnceDiscardRestoresSaveWrites)
     EXPECT_TRUE(form()->IsDataMode());
     QVector<qint32> reread(n, 0);
     ASSERT_TRUE(TemplateLayout::ReadPositions(coordinates, reread));
-    EXPECT_EQ(reread[n - 2], 321);
-    EXPECT_EQ(reread[n - 1], stored[n - 1]);
+    QVector<qint32> expected = stored;
+    expected[n - 2] = 321;
+    EXPECT_EQ(reread, expected);
     EXPECT_EQ(Value(kName), QStringLiteral("张三"));
 }
 
