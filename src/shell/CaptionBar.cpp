@@ -42,6 +42,8 @@ CCaptionBar::CCaptionBar(QWidget* parent) : QFrame(parent)
     m_pButton = new QToolButton(this);
     QAction* check = Commands().action(Cmd::UpdateCheck);
     check->setText(QStringLiteral("检测..."));
+    // A tool button shows the icon text, which would drop the dots.
+    check->setIconText(QStringLiteral("检测..."));
     check->setToolTip(QStringLiteral("检测当前程序是否为最新版本新检测"));
     m_pButton->setDefaultAction(check);
     m_pButton->setToolButtonStyle(Qt::ToolButtonTextOnly);

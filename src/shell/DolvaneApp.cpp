@@ -1,6 +1,7 @@
 #include "shell/DolvaneApp.h"
 
 #include "document/DolvaneDoc.h"
+#include "document/WaybillPrinting.h"
 #include "shell/AboutDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandRegistry.h"
@@ -12,7 +13,6 @@
 #include "shell/ribbon/RibbonBar.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPageSetupDialog>
@@ -82,7 +82,13 @@ bool CDolvaneApp::InitInstance(const QStringList& arguments, bool showWindow)
     m_pFrame = std::make_unique<CMainFrame>(m_strProgramFolder);
     RegisterCommands();
     connect(m_pFrame->ribbon(), &CRibbonBar::recentFileActivated, this,
-            [this](const QString& path) { OpenDocumentFile(path); });
+            [this](const QString& path) {
+                // A recent file that is gone or damaged leaves the list.
+                if (!OpenDocumentFile(path)) {
+                    RecentFiles::Remove(path);
+                    UpdateRecentFiles();
+                }
+            });
     UpdateRecentFiles();
 
     if (cmd.action == CommandLine::Action::Open) {
@@ -119,20 +125,11 @@ void CDolvaneApp::UpdateRecentFiles()
 
 bool CDolvaneApp::OpenDocumentFile(const QString& path)
 {
-    if (!m_pFrame)
-        return false;
-    // TODO(document): CDolvaneDoc::OnOpenDocument(path) loads the waybill (and reports
-    // its own failures); until it is there nothing can be opened.
-    const bool opened = false;
-    if (!opened) {
-        RecentFiles::Remove(path);
-        UpdateRecentFiles();
-        return false;
-    }
-    RecentFiles::Add(path);
+    // The document tells the operator why a file cannot be opened, enters an opened one in
+    // the recent-file list and titles the window.
+    const bool opened = m_pFrame && m_pFrame->document()->OnOpenDocument(path);
     UpdateRecentFiles();
-    m_pFrame->SetDocumentTitle(QFileInfo(path).fileName());
-    return true;
+    return opened;
 }
 
 void CDolvaneApp::OnAppAbout()
@@ -143,10 +140,8 @@ void CDolvaneApp::OnAppAbout()
 
 void CDolvaneApp::OnFileNew()
 {
-    if (!m_pFrame)
-        return;
-    // TODO(document): CDolvaneDoc::OnNewDocument() reinitialises the one document.
-    m_pFrame->SetDocumentTitle({});
+    if (m_pFrame)
+        m_pFrame->document()->OnNewDocument();
 }
 
 void CDolvaneApp::OnFileOpen()
@@ -170,7 +165,5 @@ void CDolvaneApp::OnFilePrintSetup()
 
 QString CDolvaneApp::PrintFile(const QString& path, const QString& printer)
 {
-    Q_UNUSED(printer);
-    // TODO(render): hand the file to the waybill printing function of the document layer.
-    return QStringLiteral("无法打印文件 %1。").arg(QDir::toNativeSeparators(path));
+    return PrintWaybillFile(m_strProgramFolder, path, printer);
 }

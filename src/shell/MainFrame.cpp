@@ -345,10 +345,9 @@ void CMainFrame::WriteSetup(const QString& name, const QString& value)
 
 void CMainFrame::OnShowData()
 {
-    if (!m_bTemplateOpen)
-        return;
-    // TODO(form): let the form commit its values into the document once CPropertiesWnd
-    // offers its commit operation; the document then refreshes the view.
+    // The form commits its values into the document, which redraws the view.
+    if (m_bTemplateOpen)
+        m_pPropertiesWnd->CommitValues();
 }
 
 void CMainFrame::OnPrinterChosen()
