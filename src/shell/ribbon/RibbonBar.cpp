@@ -443,17 +443,14 @@ QToolButton* CRibbonBar::AddTabButton(int id, const QString& text, const QIcon& 
     b->setText(text);
     b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     b->setFixedHeight(kTabRow - 2);
-    if (menu && alignMenuRight) {
-        // Opened by hand so that the menu's right edge lines up with the button's.
-        b->setArrowType(Qt::NoArrow);
+    if (menu) {
+        // Opened by hand: the arrow sits in the text, and the menu may align its right edge
+        // with the button's.
         b->setText(text + QStringLiteral(" \u25BE"));
-        connect(b, &QToolButton::clicked, menu, [b, menu] {
-            const QSize size = menu->sizeHint();
-            menu->popup(b->mapToGlobal(QPoint(b->width() - size.width(), b->height())));
+        connect(b, &QToolButton::clicked, menu, [b, menu, alignMenuRight] {
+            const int x = alignMenuRight ? b->width() - menu->sizeHint().width() : 0;
+            menu->popup(b->mapToGlobal(QPoint(x, b->height())));
         });
-    } else if (menu) {
-        b->setMenu(menu);
-        b->setPopupMode(QToolButton::InstantPopup);
     } else if (id != 0) {
         BindButtonToAction(b, Commands().action(id));
     }

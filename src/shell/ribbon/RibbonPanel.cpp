@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const char* const kComboCommand = "ribbonComboCommand";
 
 constexpr int kContentHeight =
     CRibbonPanel::kRows * CRibbonPanel::kRowHeight + (CRibbonPanel::kRows - 1) * 2;
@@ -160,14 +163,11 @@ QComboBox* CRibbonPanel::MakeComboBox(int id, int width, bool editable)
     combo->setEditable(editable);
     if (editable) {
         combo->setInsertPolicy(QComboBox::NoInsert);
-        // Typing a text and pressing Enter (or leaving the box) runs the command as well.
+        // Enter runs the command once, whatever the box's own Enter handling would report;
+        // leaving an edited box runs it as well.
         QLineEdit* line = combo->lineEdit();
-        connect(line, &QLineEdit::returnPressed, combo, [combo, line, id] {
-            // Enter on a text equal to an item is reported by activated() below.
-            if (combo->findText(line->text(), Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
-                Commands().execute(id);
-            line->setModified(false);
-        });
+        line->setProperty(kComboCommand, id);
+        line->installEventFilter(this);
         connect(line, &QLineEdit::editingFinished, combo, [line, id] {
             if (line->isModified()) {
                 line->setModified(false);
@@ -272,6 +272,27 @@ void CRibbonPanel::EndColumn()
 {
     m_pColumn = nullptr;
     m_nRowsInColumn = 0;
+}
+
+bool CRibbonPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const QVariant id = watched->property(kComboCommand);
+    if (id.isValid() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        auto* combo = line ? qobject_cast<QComboBox*>(line->parentWidget()) : nullptr;
+        if (combo && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            const QString text = line->text();
+            const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (index >= 0 && index != combo->currentIndex())
+                combo->setCurrentIndex(index);
+            line->setText(text);
+            line->setModified(false);
+            Commands().execute(id.toInt());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CRibbonPanel::paintEvent(QPaintEvent*)

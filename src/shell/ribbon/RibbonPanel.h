@@ -53,6 +53,7 @@ public:
     static constexpr int kCaptionHeight = 17;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,0 +1,312 @@
+#include "shell/CommandIds.h"
+#include "shell/CommandRegistry.h"
+#include "shell/RecentFiles.h"
+#include "shell/ribbon/RibbonApplicationMenu.h"
+#include "shell/ribbon/RibbonBar.h"
+#include "shell/ribbon/RibbonCategory.h"
+#include "shell/ribbon/RibbonColourButton.h"
+#include "shell/ribbon/RibbonContent.h"
+#include "shell/ribbon/RibbonEdit.h"
+#include "shell/ribbon/RibbonPalette.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The program's ribbon on a plain window, with a recorder for the commands it runs.
+class RibbonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QMainWindow>();
+        ribbon = new CRibbonBar(window.get());
+        window->setMenuWidget(ribbon);
+        RibbonContent::Build(ribbon, window.get(), printer, mainColours, tints, standard);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Commands().clear();
+    }
+
+    // Records every run of the command with the text the ribbon shows at that moment.
+    void Record(int id)
+    {
+        Commands().setHandler(id, window.get(), [this, id] {
+            QString text;
+            ribbon->GetElementText(id, &text);
+            runs.append(text);
+        });
+    }
+    QString Text(int id) const
+    {
+        QString text;
+        EXPECT_TRUE(ribbon->GetElementText(id, &text)) << id;
+        return text;
+    }
+    CRibbonEdit* Edit(int id) const { return qobject_cast<CRibbonEdit*>(ribbon->FindByID(id)); }
+    QComboBox* Combo(int id) const { return qobject_cast<QComboBox*>(ribbon->FindByID(id)); }
+
+    QString printer;
+    std::unique_ptr<QMainWindow> window;
+    CRibbonBar* ribbon = nullptr;
+    QList<QColor> mainColours, tints, standard;
+    QStringList runs;
+};
+
+QStringList Items(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+TEST_F(RibbonTest, EditsStartAtZeroWithTheirSpinRanges)
+{
+    struct Case
+    {
+        int id;
+        int min, max;
+    };
+    for (const Case& c : {Case{Cmd::PaperWidth, 0, 5000}, Case{Cmd::PaperHeight, 0, 5000},
+                          Case{Cmd::OffsetX, -500, 500}, Case{Cmd::OffsetY, -500, 500}}) {
+        SCOPED_TRACE(c.id);
+        CRibbonEdit* edit = Edit(c.id);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(Text(c.id), "0");
+        EXPECT_TRUE(edit->hasSpinButtons());
+        EXPECT_EQ(edit->spinMin(), c.min);
+        EXPECT_EQ(edit->spinMax(), c.max);
+    }
+    ASSERT_NE(Edit(Cmd::FillArea), nullptr);
+    EXPECT_FALSE(Edit(Cmd::FillArea)->hasSpinButtons());
+    EXPECT_EQ(Text(Cmd::FillArea), "");
+}
+
+TEST_F(RibbonTest, FontBoxesStartAtSongAndEleven)
+{
+    EXPECT_EQ(Text(Cmd::FontName), QStringLiteral("宋体"));
+    EXPECT_GT(Combo(Cmd::FontName)->count(), 1);
+    EXPECT_EQ(Text(Cmd::FontSize), "11");
+    EXPECT_EQ(Items(Combo(Cmd::FontSize)),
+              QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26",
+                           "28", "36", "48", "72"}));
+    QColor colour;
+    ASSERT_TRUE(ribbon->GetElementColour(Cmd::FontColour, &colour));
+    EXPECT_EQ(colour, QColor(0, 102, 255));
+    // Only edits and combo boxes have a text.
+    QString text;
+    EXPECT_FALSE(ribbon->GetElementText(Cmd::FontBold, &text));
+    EXPECT_FALSE(ribbon->GetElementText(12345, &text));
+}
+
+TEST_F(RibbonTest, PrinterListStartsWithAnEmptyEntry)
+{
+    QComboBox* printers = Combo(Cmd::PrinterList);
+    ASSERT_NE(printers, nullptr);
+    ASSERT_GE(printers->count(), 1);
+    EXPECT_EQ(printers->itemText(0), "");
+    EXPECT_EQ(printers->currentIndex(), 0);
+    EXPECT_TRUE(printers->isEditable());
+}
+
+TEST_F(RibbonTest, ConfiguredPrinterThatIsNotInstalledIsStillShown)
+{
+    window.reset();
+    printer = QStringLiteral("不存在的打印机");
+    SetUp();
+    EXPECT_EQ(Text(Cmd::PrinterList), printer);
+    EXPECT_EQ(Combo(Cmd::PrinterList)->itemText(0), "");
+}
+
+TEST_F(RibbonTest, BatchPrintTabIsHiddenUntilShown)
+{
+    const int filterIds[] = {Cmd::BatchStartDate, Cmd::BatchEndDate, Cmd::BatchTemplate,
+                             Cmd::BatchType};
+    EXPECT_FALSE(ribbon->IsContextCategoryVisible(1));
+    for (int id : filterIds) {
+        EXPECT_EQ(ribbon->FindByID(id), nullptr) << id;
+        EXPECT_FALSE(ribbon->SetElementText(id, "x")) << id;
+    }
+    EXPECT_EQ(ribbon->VisibleCategories().size(), 2);
+
+    ribbon->ShowContextCategory(1, true);
+    ASSERT_NE(ribbon->ActiveCategory(), nullptr);
+    EXPECT_EQ(ribbon->ActiveCategory()->contextId(), 1);
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_EQ(Text(Cmd::BatchStartDate), today);
+    EXPECT_EQ(Text(Cmd::BatchEndDate), today);
+    EXPECT_EQ(Text(Cmd::BatchTemplate), "");
+    EXPECT_EQ(Items(Combo(Cmd::BatchType)),
+              QStringList({QStringLiteral("未打印单据"), QStringLiteral("已打印单据"),
+                           QStringLiteral("全部单据")}));
+    EXPECT_EQ(Text(Cmd::BatchType), QStringLiteral("未打印单据"));
+
+    ribbon->ShowContextCategory(1, false);
+    EXPECT_EQ(ribbon->FindByID(Cmd::BatchType), nullptr);
+    EXPECT_EQ(ribbon->ActiveCategory(), ribbon->Categories().first());
+}
+
+TEST_F(RibbonTest, EditRunsItsCommandOnEnterFocusOutAndSpin)
+{
+    Record(Cmd::PaperWidth);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* line = Edit(Cmd::PaperWidth)->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, "1,200");
+    EXPECT_TRUE(runs.isEmpty()) << "typing alone runs nothing";
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(runs, QStringList({"1,200"}));
+
+    // Spin steps start from the number in the box and stop at the range's ends.
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_EQ(runs.last(), "1201");
+    ribbon->SetElementText(Cmd::PaperWidth, "5000");
+    Edit(Cmd::PaperWidth)->StepBy(1);
+    EXPECT_EQ(runs.last(), "5000");
+    ribbon->SetElementText(Cmd::PaperWidth, "abc");
+    Edit(Cmd::PaperWidth)->StepBy(-1);
+    EXPECT_EQ(runs.last(), "0");
+
+    // Leaving the box runs the command only after an edit; setting the text never does.
+    const qsizetype before = runs.size();
+    ribbon->SetElementText(Cmd::PaperWidth, "300");
+    Edit(Cmd::FillArea)->lineEdit()->setFocus();
+    EXPECT_EQ(runs.size(), before);
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_5);
+    Edit(Cmd::FillArea)->lineEdit()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs.mid(before), QStringList({"3005"}));
+}
+
+TEST_F(RibbonTest, ComboBoxRunsItsCommandOncePerChoice)
+{
+    Record(Cmd::FontSize);
+    window->show();
+    QComboBox* sizes = Combo(Cmd::FontSize);
+    sizes->setCurrentIndex(6); // a choice from the list
+    emit sizes->activated(6);
+    QLineEdit* line = sizes->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, "13");
+    QTest::keyClick(line, Qt::Key_Return);
+    line->selectAll();
+    QTest::keyClicks(line, "16");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(runs, QStringList({"16", "13", "16"}));
+}
+
+TEST_F(RibbonTest, SelectingAnItemKeepsTheSelectionWhenThereIsNone)
+{
+    EXPECT_TRUE(ribbon->SelectElementItem(Cmd::FontSize, "16"));
+    EXPECT_EQ(Text(Cmd::FontSize), "16");
+    EXPECT_FALSE(ribbon->SelectElementItem(Cmd::FontSize, "13"));
+    EXPECT_EQ(Text(Cmd::FontSize), "16");
+    EXPECT_FALSE(ribbon->SelectElementItem(Cmd::PaperWidth, "1"));
+}
+
+TEST_F(RibbonTest, ColourButtonRunsItsCommandWithTheChosenColour)
+{
+    QList<QColor> seen;
+    Commands().setHandler(Cmd::FontColour, window.get(), [&] {
+        QColor c;
+        ribbon->GetElementColour(Cmd::FontColour, &c);
+        seen.append(c);
+    });
+    auto* button = qobject_cast<CRibbonColourButton*>(ribbon->FindByID(Cmd::FontColour));
+    ASSERT_NE(button, nullptr);
+    CRibbonColourPalette* palette = button->colourPalette();
+    // Automatic, then the theme colours, the tints and shades and the standard colours.
+    ASSERT_EQ(palette->Colours().size(), 70);
+    EXPECT_EQ(palette->Colours().mid(0, 10), mainColours);
+    EXPECT_EQ(palette->Colours().mid(10, 50), tints);
+    EXPECT_EQ(palette->Colours().mid(60, 10), standard);
+
+    emit palette->colourChosen(QColor(255, 20, 24));
+    palette->resize(palette->sizeHint());
+    // The automatic entry sits on top and means black.
+    QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(20, 12));
+    EXPECT_EQ(seen, QList<QColor>({QColor(255, 20, 24), QColor(Qt::black)}));
+}
+
+TEST(RibbonPalette, ExampleColoursAndNames)
+{
+    const QList<CRibbonNamedColour> theme = RibbonPalette::ThemeColours();
+    const QList<CRibbonNamedColour> tints = RibbonPalette::TintsAndShades();
+    const QList<CRibbonNamedColour> standard = RibbonPalette::StandardColours();
+    ASSERT_EQ(theme.size(), 10);
+    ASSERT_EQ(tints.size(), 50);
+    ASSERT_EQ(standard.size(), 10);
+    struct Case
+    {
+        CRibbonNamedColour actual;
+        QColor colour;
+        const char* name;
+    };
+    const Case cases[] = {
+        {tints[10 * 0 + 4], QColor(217, 228, 240), "蓝色, 强调文字颜色 1, 淡色 80%"},
+        {tints[10 * 4 + 9], QColor(126, 77, 42), "橙色, 强调文字颜色 6, 深色 50%"},
+        {tints[10 * 1 + 2], QColor(179, 177, 169), "茶色, 背景 2, Darker 25%"},
+        {tints[10 * 0 + 1], QColor(128, 128, 128), "黑色, 文字 1, 淡色 50%"},
+        {tints[10 * 0 + 0], QColor(242, 242, 242), "白色, 背景 1, 深色 5%"},
+        {theme[3], QColor(31, 73, 125), "深蓝, 文字 2"},
+        {standard[9], QColor(114, 50, 157), "紫色"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.actual.colour, c.colour) << c.name;
+        EXPECT_EQ(c.actual.name, QString::fromUtf8(c.name));
+    }
+    // Every theme colour heads a column of five variants that go lighter or darker.
+    for (int column = 0; column < 10; ++column)
+        EXPECT_NE(tints[column].colour, theme[column].colour) << column;
+}
+
+TEST_F(RibbonTest, ColourNamesAreTheBoxTooltips)
+{
+    EXPECT_EQ(CRibbonColourButton::ColorName(QColor(0, 175, 84)), QStringLiteral("绿色"));
+    EXPECT_EQ(CRibbonColourButton::ColorName(QColor(217, 228, 240)),
+              QStringLiteral("蓝色, 强调文字颜色 1, 淡色 80%"));
+}
+
+TEST_F(RibbonTest, ApplicationMenuShowsTheRecentFilesWhenOpened)
+{
+    RecentFiles::Add("/data/UsersData/20240101080000.wbx");
+    RecentFiles::Add("/data/UsersData/20240102090000.wbx");
+    QString activated;
+    QObject::connect(ribbon, &CRibbonBar::recentFileActivated,
+                     [&](const QString& path) { activated = path; });
+    window->show();
+    ribbon->ShowApplicationMenu();
+    CRibbonApplicationMenu* menu = ribbon->ApplicationMenu();
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->recentFiles().size(), 2);
+    EXPECT_EQ(menu->recentFiles().first(), "/data/UsersData/20240102090000.wbx");
+    // "1" picks the newest entry from the keyboard.
+    QTest::keyClick(menu, Qt::Key_1);
+    EXPECT_EQ(activated, "/data/UsersData/20240102090000.wbx");
+    EXPECT_FALSE(menu->isVisible());
+    QSettings(QStringLiteral("Quillmere"), QStringLiteral("Dolvane")).clear();
+}
+
+TEST_F(RibbonTest, EditKeysAreLeftToTextFields)
+{
+    for (int id : {Cmd::EditCopy, Cmd::EditCut, Cmd::EditPaste, Cmd::EditUndo})
+        EXPECT_TRUE(Commands().action(id)->shortcut().isEmpty()) << id;
+    EXPECT_EQ(Commands().action(Cmd::ShowData)->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+} // namespace
