@@ -939,7 +939,7 @@ struct CXmlDocument::Impl
 
     std::u16string_view TagName(uint32_t r) const
     {
-        const size_t end = size_t(Rec(r).nStart) + StartTagLength(r);
+        const size_t end = std::min(size_t(Rec(r).nStart) + StartTagLength(r), m_strDoc.size());
         size_t i = size_t(Rec(r).nStart) + 1;
         while (i < end && IsSpace(m_strDoc[i]))
             ++i;
@@ -1011,6 +1011,8 @@ struct CXmlDocument::Impl
             return {};
         const size_t from = size_t(e.nStart) + stl;
         const size_t to = size_t(e.nStart) + size_t(e.nLength) - etl;
+        if (to < from)
+            return {};
         const std::u16string_view content = std::u16string_view(m_strDoc).substr(from, to - from);
         if (content.find(u'<') == npos)
             return Decode(content);
@@ -1047,7 +1049,7 @@ struct CXmlDocument::Impl
         AttributeSpot spot;
         const char16_t* s = m_strDoc.data();
         const size_t start = size_t(Rec(r).nStart);
-        const size_t limit = start + StartTagLength(r) - 1;
+        const size_t limit = std::min(start + StartTagLength(r) - 1, m_strDoc.size());
         size_t i = start + 1;
         bool first = true;
         bool afterEquals = false;
@@ -1148,11 +1150,15 @@ struct CXmlDocument::Impl
         return Decode(value);
     }
 
-    // After a change of the text by delta at offset at: elements that begin there or later
-    // move, elements that enclose it grow.
-    void Shift(size_t at, long delta)
+    // After removed code units at offset at were replaced by inserted ones: every element
+    // that begins there or later moves, every element that encloses the place grows or
+    // shrinks. Offsets inside the removed stretch collapse onto at, so no damaged document
+    // can leave an element reaching outside the text.
+    void Shift(size_t at, size_t removed, size_t inserted)
     {
-        Rec(0).nLength = int32_t(Rec(0).nLength + delta);
+        const size_t to = at + removed;
+        auto map = [&](size_t x) { return x < to ? (x < at ? x : at) : x - removed + inserted; };
+        Rec(0).nLength = int32_t(size_t(Rec(0).nLength) - removed + inserted);
         for (size_t b = 0; b < m_blocks.size(); ++b) {
             const uint32_t base = uint32_t(b) << kBlockBits;
             if (base >= m_iPosFree)
@@ -1163,10 +1169,16 @@ struct CXmlDocument::Impl
                 ElementRecord& e = block[k];
                 if (e.nLevelFlags & kRemoved)
                     continue;
-                if (size_t(e.nStart) >= at)
-                    e.nStart = int32_t(e.nStart + delta);
-                else if (size_t(e.nStart) + size_t(e.nLength) > at)
-                    e.nLength = int32_t(e.nLength + delta);
+                const size_t start = size_t(e.nStart);
+                const size_t end = start + size_t(e.nLength);
+                if (end <= at)
+                    continue;
+                // An insertion right at an element's start moves it; right at its end does not
+                // make it grow.
+                const size_t newStart = start < at ? start : map(start);
+                const size_t newEnd = map(end);
+                e.nStart = int32_t(newStart);
+                e.nLength = int32_t(newEnd - newStart);
             }
         }
     }
@@ -1199,9 +1211,8 @@ struct CXmlDocument::Impl
         if (!Fits(insert.size()))
             return false;
         m_strDoc.replace(at, removed, insert);
-        const long delta = long(insert.size()) - long(removed);
-        SetStartTagLength(r, size_t(long(StartTagLength(r)) + delta));
-        Shift(at, delta);
+        SetStartTagLength(r, StartTagLength(r) - removed + insert.size());
+        Shift(at, removed, insert.size());
         return true;
     }
 
@@ -1264,16 +1275,17 @@ struct CXmlDocument::Impl
         if (!Fits(insert.size()))
             return false;
         m_strDoc.replace(at, replaced, insert);
-        const long delta = long(insert.size()) - long(replaced);
-        Shift(at, delta);
+        Shift(at, replaced, insert.size());
         if (replaced) {
             SetStartTagLength(parent, StartTagLength(parent) - 1);
             SetEndTagLength(parent, TagName(parent).size() + 3);
-        } else if (parent != 0 && EndTagLength(parent) == 0) {
+        } else if (parent != 0 && (Rec(parent).nLevelFlags & kUnended)) {
             // A parent that was never ended has no end tag to insert before: it is stretched
             // to hold the new element, so the element still lies inside its parent.
             ElementRecord& p = Rec(parent);
-            p.nLength = int32_t(elementAt + element.size() - size_t(p.nStart));
+            p.nLength =
+                int32_t(std::max(size_t(p.nStart) + size_t(p.nLength), elementAt + element.size()) -
+                        size_t(p.nStart));
         }
         const uint32_t r = NewRecord();
         ElementRecord& e = Rec(r);
@@ -1317,7 +1329,7 @@ struct CXmlDocument::Impl
         Unlink(c);
         m_iPosChild = wasFirst ? 0 : previous;
         m_strDoc.erase(from, to - from);
-        Shift(from, -long(to - from));
+        Shift(from, to - from, 0);
         return true;
     }
 
