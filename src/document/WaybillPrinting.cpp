@@ -32,15 +32,15 @@ bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidt
 void SetPaper(QPrinter& printer, int paperWidth, int paperHeight)
 {
     printer.setFullPage(false);
-    if (paperWidth == 0 || paperHeight == 0)
-        return;
     // Negative sizes come only from damaged settings; the paper is then left alone.
-    if (paperWidth < 0 || paperHeight < 0)
-        return;
-    const QPageSize size(QSizeF(paperWidth / 10.0, paperHeight / 10.0), QPageSize::Millimeter,
-                         QString(), QPageSize::ExactMatch);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageSize(size);
+    if (paperWidth > 0 && paperHeight > 0) {
+        const QPageSize size(QSizeF(paperWidth / 10.0, paperHeight / 10.0), QPageSize::Millimeter,
+                             QString(), QPageSize::ExactMatch);
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageSize(size);
+    }
+    // The origin is the corner of what the printer can reach, not of Qt's default margins.
+    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
 }
 
 int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font)
@@ -141,7 +141,6 @@ QString PrintWaybillFileToPdf(const QString& programFolder, const QString& wbxPa
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath);
     WaybillPrinting::SetPaper(printer, waybill.nPaperWidth, waybill.nPaperHeight);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (WaybillPrinting::PrintPage(printer, waybill.page, waybill.font) < 0)
         return QStringLiteral("无法写入 PDF 文件 %1。").arg(QDir::toNativeSeparators(pdfPath));
     return {};

@@ -14,7 +14,8 @@ namespace WaybillPrinting {
 bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidth, int paperHeight);
 
 // A custom paper of width × length tenths of a millimetre when both are non-zero (the
-// printer's own paper otherwise); positions are measured from the printable area's corner.
+// printer's own paper otherwise); positions are measured from the printable area's corner,
+// the printer's smallest margins.
 void SetPaper(QPrinter& printer, int paperWidth, int paperHeight);
 
 // Draws the page's text (no image) as one page. The number of fields drawn, or −1 when the
@@ -41,6 +42,6 @@ QString LoadWaybill(const QString& programFolder, const QString& wbxPath, Loaded
 // text, empty on success.
 QString PrintWaybillFile(const QString& programFolder, const QString& wbxPath,
                          const QString& printerName);
-// The same page written to a PDF file of the template's paper size, without margins.
+// The same page written to a PDF file of the template's paper size (no margins).
 QString PrintWaybillFileToPdf(const QString& programFolder, const QString& wbxPath,
                               const QString& pdfPath);

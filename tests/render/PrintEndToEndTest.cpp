@@ -1,0 +1,232 @@
+// Printing a saved waybill from the command line, as a separate process on a copy of the
+// sample folder: to a PDF file, and through CUPS to the cups-pdf queue "DolvanePDF" that
+// scripts/lib/test-services.sh sets up.
+
+#include "PdfProbe.h"
+#include "document/WaybillFile.h"
+#include "support/TestFolder.h"
+#include "templates/TemplateCatalog.h"
+#include "templates/TemplateLayout.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace pdf_probe;
+using testing_support::SampleFolder;
+
+namespace {
+
+constexpr char kQueue[] = "DolvanePDF";
+const QString kImport = QStringLiteral("SampleYunjie.png"); // paper 240 × 140 mm, offset (−4, 6)
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString err;
+};
+
+class PrintEndToEndTest : public testing::Test
+{
+protected:
+    CliRun Cli(const QStringList& args) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(DOLVANE_PROGRAM_DIR "/dolvane-cli"),
+                      QStringList{QStringLiteral("--folder"), m_folder.path()} + args);
+        CliRun r;
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+            r.exitCode = process.exitCode();
+        r.err = QString::fromUtf8(process.readAllStandardError());
+        return r;
+    }
+
+    // A waybill of the sample template whose value k is "V<k>"; field 2 has two lines.
+    QString WriteWaybill(const QString& name)
+    {
+        const QString layout = TemplateLayout::LayoutFileName(kImport);
+        const qsizetype fields =
+            TemplateLayout::ReadFieldList(TemplateLayout::ElementPath(m_folder.path(), layout))
+                .size();
+        m_positions = QVector<qint32>(2 * fields, 0);
+        TemplateLayout::ReadPositions(TemplateLayout::CoordinatePath(m_folder.path(), layout),
+                                      m_positions);
+        WaybillData data;
+        data.strImport = kImport;
+        data.strTemplateName = QStringLiteral("示例云捷物流");
+        for (qsizetype k = 0; k < fields; ++k)
+            data.arrValues.append(QStringLiteral("V%1").arg(k));
+        data.arrValues[2] = QStringLiteral("北京市\\n朝阳区");
+        const QString path = m_folder.file(QStringLiteral("UsersData/") + name);
+        EXPECT_TRUE(WaybillFile::WriteFile(path, data));
+        return path;
+    }
+
+    QPoint Position(qsizetype k) const
+    {
+        const qsizetype n = m_positions.size();
+        return QPoint(m_positions[n - 1 - 2 * k], m_positions[n - 2 - 2 * k]);
+    }
+
+    SampleFolder m_folder;
+    QVector<qint32> m_positions;
+};
+
+TEST_F(PrintEndToEndTest, PdfHasThePapersSizeAndEveryFieldAtOffsetPlusPosition)
+{
+    const QString wbx = WriteWaybill(QStringLiteral("20240101120000.wbx"));
+    const QString pdf = m_folder.file(QStringLiteral("out.pdf"));
+    const CliRun r = Cli({"print", wbx, "--pdf", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const auto entry = TemplateCatalog::FindByImport(m_folder.path(), kImport);
+    ASSERT_TRUE(entry && entry->offsetX == -4 && entry->offsetY == 6);
+    const auto page = ReadText(pdf);
+    ASSERT_TRUE(page);
+    EXPECT_NEAR(page->width, Mm(240), kTolerance);
+    EXPECT_NEAR(page->height, Mm(140), kTolerance);
+    EXPECT_EQ(ImageCount(pdf), 0);
+
+    int placed = 0;
+    for (qsizetype k = 0; k < m_positions.size() / 2; ++k) {
+        const QPoint at = Position(k) + QPoint(entry->offsetX, entry->offsetY);
+        const QString text = k == 2 ? QStringLiteral("北京市") : QStringLiteral("V%1").arg(k);
+        const QList<Word> found = page->Find(text);
+        if (Position(k).isNull()) {
+            EXPECT_TRUE(found.isEmpty()) << text.toStdString();
+            continue;
+        }
+        ++placed;
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        EXPECT_NEAR(found[0].xMin, at.x() * kPointsPerUnit, kTolerance) << text.toStdString();
+        EXPECT_NEAR(found[0].yMin, at.y() * kPointsPerUnit, kTolerance) << text.toStdString();
+    }
+    EXPECT_GT(placed, 10);
+    // The second line of field 2, one line height (the template's 12 points: 16 units) lower.
+    ASSERT_EQ(page->Find("朝阳区").size(), 1);
+    EXPECT_NEAR(page->Find("朝阳区")[0].yMin - page->Find("北京市")[0].yMin, 16 * kPointsPerUnit,
+                kTolerance);
+    EXPECT_THAT(Fonts(pdf).toStdString(), testing::HasSubstr("UMing"));
+}
+
+TEST_F(PrintEndToEndTest, FailuresAreReportedAndNothingIsPrinted)
+{
+    const QString good = WriteWaybill(QStringLiteral("good.wbx"));
+    const QString damaged = m_folder.file(QStringLiteral("UsersData/damaged.wbx"));
+    testing_support::WriteAll(damaged, QByteArray("\xFF\xFE\xFF\x40xyz", 7));
+    WaybillData orphan;
+    orphan.strImport = QStringLiteral("Nowhere.png");
+    const QString noTemplate = m_folder.file(QStringLiteral("UsersData/orphan.wbx"));
+    ASSERT_TRUE(WaybillFile::WriteFile(noTemplate, orphan));
+
+    const struct
+    {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"print", m_folder.file("UsersData/missing.wbx")}, "无法打开文件"},
+        {{"print", damaged, "--pdf", m_folder.file("x.pdf")}, "不是快递单据或已损坏"},
+        {{"print", noTemplate, "--pdf", m_folder.file("x.pdf")}, "的模板图片"},
+        {{"print", good, "--printer", "No Such Printer 7"}, "找不到打印机 No Such Printer 7"},
+        {{"print", good, "--pdf", m_folder.file("no/such/folder/x.pdf")}, "无法写入 PDF 文件"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_THAT(r.err.toStdString(), testing::HasSubstr(c.message));
+    }
+    EXPECT_FALSE(QFile::exists(m_folder.file("x.pdf")));
+    EXPECT_EQ(Cli({"print"}).exitCode, 2);
+}
+
+// Where cups-pdf writes the jobs of this user: "Out" of its configuration.
+QString CupsPdfFolder()
+{
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    QString out = QStringLiteral("${HOME}/PDF");
+    if (conf.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression line(QStringLiteral("^Out\\s+(\\S+)"),
+                                             QRegularExpression::MultilineOption);
+        const auto m = line.match(QString::fromUtf8(conf.readAll()));
+        if (m.hasMatch())
+            out = m.captured(1);
+    }
+    return out.replace(QStringLiteral("${HOME}"), QDir::homePath());
+}
+
+// The ink of a grey page inside a rectangle (pixels), as a bounding box.
+QRect Ink(const QByteArray& grey, int width, const QRect& area)
+{
+    QRect ink;
+    for (int y = qMax(0, area.top()); y <= area.bottom() && (y + 1) * width <= grey.size(); ++y) {
+        for (int x = qMax(0, area.left()); x <= area.right() && x < width; ++x) {
+            if (quint8(grey[y * width + x]) < 160)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+TEST_F(PrintEndToEndTest, ThroughCupsTheFieldsLandWhereTheyLandInThePdf)
+{
+    if (QPrinterInfo::printerInfo(QString::fromLatin1(kQueue)).isNull())
+        GTEST_SKIP() << "no CUPS queue " << kQueue << " (scripts/lib/test-services.sh adds it)";
+
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString wbx = WriteWaybill(QStringLiteral("e2e") + stamp + QStringLiteral(".wbx"));
+    const QString direct = m_folder.file(QStringLiteral("direct.pdf"));
+    ASSERT_EQ(Cli({"print", wbx, "--pdf", direct}).exitCode, 0);
+    const CliRun r = Cli({"print", wbx, "--printer", QString::fromLatin1(kQueue)});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    // cups-pdf names the file after the job's title, the waybill's file name.
+    const QDir out(CupsPdfFolder());
+    QString printed;
+    for (int i = 0; i < 300 && printed.isEmpty(); ++i) {
+        const QStringList names =
+            out.entryList({QStringLiteral("*e2e") + stamp + QStringLiteral("*.pdf")}, QDir::Files);
+        if (!names.isEmpty() && ReadText(out.filePath(names[0])))
+            printed = out.filePath(names[0]);
+        else
+            QThread::msleep(100);
+    }
+    ASSERT_FALSE(printed.isEmpty()) << "no job output in " << out.path().toStdString();
+    const auto page = ReadText(printed);
+    EXPECT_NEAR(page->width, Mm(240), 1.0); // whole points
+    EXPECT_NEAR(page->height, Mm(140), 1.0);
+
+    // The printer's fonts come back without their text, so compare the ink around each field
+    // with the PDF's, whose positions the test above checks: at 254 dpi a pixel is 0.1 mm.
+    constexpr int dpi = 254;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const QByteArray a = RenderGray(direct, dpi, &w1, &h1);
+    const QByteArray b = RenderGray(printed, dpi, &w2, &h2);
+    QFile::remove(printed);
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    const double pixelsPerPoint = dpi / 72.0;
+    int compared = 0;
+    for (const Word& word : ReadText(direct)->words) {
+        const QRect area = QRectF(QPointF(word.xMin, word.yMin) * pixelsPerPoint,
+                                  QPointF(word.xMax, word.yMax) * pixelsPerPoint)
+                               .toAlignedRect()
+                               .adjusted(-10, -10, 10, 10);
+        const QRect expected = Ink(a, w1, area), got = Ink(b, w2, area);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_NEAR(got.left(), expected.left(), 3) << word.text.toStdString();
+        EXPECT_NEAR(got.top(), expected.top(), 3) << word.text.toStdString();
+        EXPECT_NEAR(got.right(), expected.right(), 3) << word.text.toStdString();
+        EXPECT_NEAR(got.bottom(), expected.bottom(), 3) << word.text.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+} // namespace
