@@ -1,5 +1,6 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandRegistry.h"
+#include "shell/MainFrame.h"
 #include "shell/RecentFiles.h"
 #include "shell/ribbon/RibbonApplicationMenu.h"
 #include "shell/ribbon/RibbonBar.h"
@@ -8,6 +9,7 @@
 #include "shell/ribbon/RibbonContent.h"
 #include "shell/ribbon/RibbonEdit.h"
 #include "shell/ribbon/RibbonPalette.h"
+#include "support/TestFolder.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -307,6 +309,48 @@ TEST_F(RibbonTest, EditKeysAreLeftToTextFields)
     for (int id : {Cmd::EditCopy, Cmd::EditCut, Cmd::EditPaste, Cmd::EditUndo})
         EXPECT_TRUE(Commands().action(id)->shortcut().isEmpty()) << id;
     EXPECT_EQ(Commands().action(Cmd::ShowData)->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+TEST(RibbonFrame, BuildingReadsTheLastSetupIntoTheFrameAndThePrinterList)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray config;
+        int mode, suffix;
+        QString printer;
+    };
+    const Case cases[] = {
+        {"last of two",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Config>\r\n"
+         "<Setup PatternMenu=\"1\" Suffix=\"0\" Printers=\"A\"/>\r\n"
+         "<Setup PatternMenu=\"2\" Suffix=\"1\" "
+         "Printers=\"\xE6\x9F\x90\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA\"/>\r\n"
+         "</Config>\r\n",
+         2, 1, QStringLiteral("某打印机")},
+        {"no Setup",
+         "<?xml version=\"1.0\"?>\r\n<Config>\r\n<Version Ver=\"1.3\"/>\r\n</Config>\r\n", 0, 0,
+         QString()},
+        {"unreadable", "<Config><Setup PatternMenu=\"3\"", 0, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::SampleFolder folder;
+        testing_support::WriteAll(folder.file("WbxConfig.xml"), c.config);
+        CMainFrame frame(folder.path());
+        EXPECT_EQ(frame.m_nPatternMenu, c.mode);
+        EXPECT_EQ(frame.m_nSuffix, c.suffix);
+        EXPECT_EQ(frame.m_strPrinter, c.printer);
+        QString shown;
+        ASSERT_TRUE(frame.GetRibbonText(Cmd::PrinterList, &shown));
+        EXPECT_EQ(shown, c.printer);
+        EXPECT_EQ(frame.m_lstAdditionalColors.size(), 50);
+        // The frame reaches the batch-print filter only while its tab is shown.
+        EXPECT_FALSE(frame.GetRibbonText(Cmd::BatchType, &shown));
+        frame.ShowContextCategory(1, true);
+        EXPECT_TRUE(frame.GetRibbonText(Cmd::BatchType, &shown));
+    }
+    Commands().clear();
 }
 
 } // namespace
