@@ -20,6 +20,9 @@ CCaptionBar::CCaptionBar(QWidget* parent) : QFrame(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(255, 251, 215));
     pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Button, QColor(250, 246, 222));
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 150, 150));
     setPalette(pal);
 
     auto* layout = new QHBoxLayout(this);
