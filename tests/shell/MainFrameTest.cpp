@@ -50,6 +50,34 @@ TEST_F(ShellTest, ModeCommandsSetTheModeAndWriteEverySetup)
     }
 }
 
+// The mode is read back from the file by the next start.
+TEST_F(ShellTest, ModeAndSwitchSurviveARestart)
+{
+    WriteAll(folder.file("WbxConfig.xml"), kTwoSetups);
+    OpenFrame();
+    ASSERT_TRUE(Commands().execute(Cmd::PatternPaipai));
+    ASSERT_TRUE(Commands().execute(Cmd::FullNameSwitch));
+    CMainFrame* f = Reopen();
+    EXPECT_EQ(f->m_nPatternMenu, 1);
+    EXPECT_EQ(f->m_nSuffix, 1);
+    EXPECT_TRUE(Commands().isChecked(Cmd::PatternPaipai));
+    EXPECT_TRUE(Commands().isChecked(Cmd::FullNameSwitch));
+}
+
+TEST_F(ShellTest, PrinterChoiceIsKeptAndWritten)
+{
+    WriteAll(folder.file("WbxConfig.xml"), kTwoSetups);
+    CMainFrame* f = OpenFrame();
+    for (const QString& printer : {QStringLiteral("PDF 打印机"), QString()}) {
+        SCOPED_TRACE(printer.toStdString());
+        ASSERT_TRUE(f->SetRibbonText(Cmd::PrinterList, printer));
+        ASSERT_TRUE(Commands().execute(Cmd::PrinterList));
+        EXPECT_EQ(f->m_strPrinter, printer);
+        const QByteArray file = ReadAll(folder.file("WbxConfig.xml"));
+        EXPECT_EQ(file.count("Printers=\"" + printer.toUtf8() + "\""), 2) << file.data();
+    }
+}
+
 TEST_F(ShellTest, FullNameSwitchTwiceLeavesSuffixAsItWas)
 {
     WriteAll(folder.file("WbxConfig.xml"), kTwoSetups);
