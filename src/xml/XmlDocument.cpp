@@ -1388,14 +1388,11 @@ struct CXmlDocument::Impl
             }
             return SetLoaded(std::move(text));
         }
-        std::string body;
-        body.reserve(bytes.size() - skip);
-        for (size_t i = skip; i < bytes.size(); ++i) {
-            if (bytes[i] != '\0')
-                body += bytes[i];
-        }
-        bytes.clear();
-        bytes.shrink_to_fit();
+        // Zero bytes are dropped, in place.
+        bytes.erase(0, skip);
+        if (std::memchr(bytes.data(), 0, bytes.size()))
+            bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+        const std::string& body = bytes;
         std::string charset; // "" is UTF-8
         bool known = m_bUtf8Mark;
         if (!known) {
@@ -1444,10 +1441,18 @@ struct CXmlDocument::Impl
         } else if (uintmax_t(st.st_size) > kMaxFileSize) {
             error = EFBIG;
         } else {
-            bytes.reserve(size_t(st.st_size));
-            char buffer[65536];
+            // Read straight into a buffer of the file's size; a file still growing is read on.
+            size_t done = 0;
+            bytes.resize(size_t(st.st_size) + 1);
             while (true) {
-                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (done == bytes.size()) {
+                    if (bytes.size() > kMaxFileSize) {
+                        error = EFBIG;
+                        break;
+                    }
+                    bytes.resize(bytes.size() + 65536);
+                }
+                const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
                 if (got < 0) {
                     if (errno == EINTR)
                         continue;
@@ -1456,12 +1461,9 @@ struct CXmlDocument::Impl
                 }
                 if (got == 0)
                     break;
-                if (bytes.size() + size_t(got) > kMaxFileSize) {
-                    error = EFBIG;
-                    break;
-                }
-                bytes.append(buffer, size_t(got));
+                done += size_t(got);
             }
+            bytes.resize(done);
         }
         ::close(fd);
         return error;

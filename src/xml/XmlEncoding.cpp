@@ -135,10 +135,14 @@ void DecodeUtf8(const char* data, size_t size, std::u16string& out)
 
 void EncodeUtf8(std::u16string_view text, std::string& out)
 {
-    const size_t base = out.size();
-    out.resize(base + text.size() * 3); // at most 3 bytes per unit
-    char* o = out.data() + base;
+    // The exact size first: sizing for the worst case would clear three bytes per unit.
     const size_t n = text.size();
+    size_t bytes = n;
+    for (char16_t c : text)
+        bytes += (c >= 0x80) + (c >= 0x800);
+    const size_t base = out.size();
+    out.resize(base + bytes);
+    char* o = out.data() + base;
     for (size_t i = 0; i < n; ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
