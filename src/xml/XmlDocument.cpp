@@ -647,7 +647,9 @@ struct CXmlDocument::Impl
             m_strResult += u' ';
             m_strResult += Ascii(textName);
             m_strResult += u"=\"";
-            AppendEscaped(m_strResult, textValue);
+            // Names are cut like messages, so one entry cannot make the report grow far
+            // past its limit.
+            AppendEscaped(m_strResult, textValue.substr(0, 100));
             m_strResult += u'"';
         }
         if (numName) {
@@ -1238,7 +1240,8 @@ struct CXmlDocument::Impl
         std::u16string insert;
         size_t at;
         size_t replaced = 0;
-        size_t elementAt; // offset of the new element's "<" in the new text
+        size_t parentEndTag = 0; // set when an empty parent gets an end tag
+        size_t elementAt;        // offset of the new element's "<" in the new text
         if (m_iPos != 0) {
             const ElementRecord& cur = Rec(m_iPos);
             at = SkipTrailingSpace(size_t(cur.nStart) + size_t(cur.nLength));
@@ -1250,9 +1253,15 @@ struct CXmlDocument::Impl
             const ElementRecord& p = Rec(parent);
             at = size_t(p.nStart) + StartTagLength(parent) - 2;
             replaced = 1;
-            const std::u16string_view parentName = TagName(parent);
+            // The end tag repeats the name as the parser reads it, so that it closes the parent
+            // when the text is read again.
+            const size_t nameFrom = size_t(p.nStart) + 1;
+            const std::u16string_view parentName(
+                m_strDoc.data() + nameFrom,
+                NodeScanner(m_strDoc.data(), at).TagNameEnd(nameFrom) - nameFrom);
             insert = u">\r\n" + element + u"\r\n</";
             insert += parentName;
+            parentEndTag = parentName.size() + 3;
             elementAt = at + 3;
         } else if (parent != 0) {
             const ElementRecord& p = Rec(parent);
@@ -1278,7 +1287,7 @@ struct CXmlDocument::Impl
         Shift(at, replaced, insert.size());
         if (replaced) {
             SetStartTagLength(parent, StartTagLength(parent) - 1);
-            SetEndTagLength(parent, TagName(parent).size() + 3);
+            SetEndTagLength(parent, parentEndTag);
         } else if (parent != 0 && (Rec(parent).nLevelFlags & kUnended)) {
             // A parent that was never ended has no end tag to insert before: it is stretched
             // to hold the new element, so the element still lies inside its parent.
