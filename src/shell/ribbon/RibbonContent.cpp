@@ -304,13 +304,11 @@ void RibbonContent::Build(CRibbonBar* ribbon, QWidget* owner, const QString& pri
     colour->AddColourGroup(QStringLiteral("标准色"), standardColours, false);
     colour->setColour(QColor(0, 102, 255));
     panel->AddRow(
-        {panel->MakeIconButton(Cmd::FontBold, RibbonIcon("bold", {"format-text-bold"})),
-         panel->MakeIconButton(Cmd::FontItalic, RibbonIcon("italic", {"format-text-italic"})),
-         panel->MakeIconButton(Cmd::FontUnderline,
-                               RibbonIcon("underline", {"format-text-underline"})),
-         panel->MakeIconButton(Cmd::FontStrikeOut,
-                               RibbonIcon("strike", {"format-text-strikethrough"})),
-         colour, RowSeparator(), panel->MakeIconButton(Cmd::FontSave, RibbonIcon("fontsave", {})),
+        {panel->MakeIconButton(Cmd::FontBold, RibbonIcon("bold", {})),
+         panel->MakeIconButton(Cmd::FontItalic, RibbonIcon("italic", {})),
+         panel->MakeIconButton(Cmd::FontUnderline, RibbonIcon("underline", {})),
+         panel->MakeIconButton(Cmd::FontStrikeOut, RibbonIcon("strike", {})), colour,
+         RowSeparator(), panel->MakeIconButton(Cmd::FontSave, RibbonIcon("fontsave", {})),
          panel->MakeIconButton(Cmd::FontDefault, RibbonIcon("fontdefault", {"edit-clear-all"}))});
 
     panel = home->AddPanel(QStringLiteral("智能分析"));
