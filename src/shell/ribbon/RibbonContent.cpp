@@ -303,6 +303,7 @@ void RibbonContent::Build(CRibbonBar* ribbon, QWidget* owner, const QString& pri
     colour->AddColourGroup(QString(), additionalColours, true);
     colour->AddColourGroup(QStringLiteral("标准色"), standardColours, false);
     colour->setColour(QColor(0, 102, 255));
+    // Our own letter icons: the theme's dark letters vanish on the dark looks.
     panel->AddRow(
         {panel->MakeIconButton(Cmd::FontBold, RibbonIcon("bold", {})),
          panel->MakeIconButton(Cmd::FontItalic, RibbonIcon("italic", {})),
