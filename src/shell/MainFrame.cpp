@@ -303,9 +303,16 @@ void CMainFrame::ActivateNextPane(bool previous)
     QWidget* target = ring[next];
     if (auto* dock = qobject_cast<QDockWidget*>(target->parentWidget()))
         dock->raise();
+    // A pane that takes no focus itself passes it to its first control that does.
+    if (target->focusPolicy() == Qt::NoFocus) {
+        for (QWidget* child : target->findChildren<QWidget*>()) {
+            if (child->isVisible() && child->isEnabled() && child->focusPolicy() != Qt::NoFocus) {
+                target = child;
+                break;
+            }
+        }
+    }
     target->setFocus(Qt::OtherFocusReason);
-    if (!target->hasFocus() && target->focusProxy() == nullptr)
-        target->nextInFocusChain()->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::SetDocumentTitle(const QString& documentName)
