@@ -57,8 +57,9 @@ public:
     CRibbonCategory* AddCategory(const QString& name);
     CRibbonCategory* AddContextCategory(const QString& name, const QString& contextName,
                                         int contextId, const QColor& colour);
-    // A button at the right of the tab row, in order of addition. Without a command (id 0)
-    // it only opens its menu; `alignMenuRight` aligns the menu's right edge with the button.
+    // A button at the right of the tab row, in order of addition. A button with a menu only
+    // opens it (`alignMenuRight` lines the menu's right edge up with the button's); one
+    // without runs its command.
     QToolButton* AddTabButton(int id, const QString& text, const QIcon& icon, QMenu* menu = nullptr,
                               bool alignMenuRight = false);
     QToolButton* AddQuickAccessButton(int id, const QIcon& icon);
