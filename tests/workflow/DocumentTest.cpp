@@ -125,3 +125,58 @@ TEST_F(DocumentTest, AFileThatCannotBeOpenedLeavesTheCurrentWaybill)
         EXPECT_EQ(frame->m_bTemplateOpen, 1);
     }
 }
+
+TEST_F(DocumentTest, PaperAndOffsetEditsAndTheirSaveToTheCatalog)
+{
+    OpenTemplate(kShunda);
+    EXPECT_EQ(doc()->m_nPaperWidth, 2300);
+    const struct
+    {
+        int id;
+        const char* text;
+        int CDolvaneDoc::*member;
+        int expected;
+    } cases[] = {
+        {Cmd::PaperWidth, "2,100", &CDolvaneDoc::m_nPaperWidth, 2100},
+        {Cmd::PaperHeight, "1,27x", &CDolvaneDoc::m_nPaperHeight, 127},
+        {Cmd::OffsetY, "-7", &CDolvaneDoc::m_nOffsetY, -7},
+        {Cmd::OffsetX, "abc", &CDolvaneDoc::m_nOffsetX, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(frame->SetRibbonText(c.id, QString::fromUtf8(c.text))) << c.id;
+        Commands().execute(c.id);
+        EXPECT_EQ(doc()->*c.member, c.expected) << c.text;
+    }
+
+    // Written to the catalog only while a template is open (not in the coordinate editor).
+    CPromptService::queueAnswer(false);
+    ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
+    const QByteArray before = testing_support::ReadAll(TemplateCatalog::CatalogPath(folder.path()));
+    Commands().execute(Cmd::SavePaperSize);
+    Commands().execute(Cmd::SaveOffsets);
+    EXPECT_EQ(testing_support::ReadAll(TemplateCatalog::CatalogPath(folder.path())), before);
+
+    ASSERT_TRUE(Commands().execute(Cmd::FormDiscardCoordinates));
+    Commands().execute(Cmd::SavePaperSize);
+    Commands().execute(Cmd::SaveOffsets);
+    const auto entry = TemplateCatalog::FindByImport(folder.path(), "SampleShunda.png");
+    EXPECT_EQ(entry->paperSizeX, 2100);
+    EXPECT_EQ(entry->paperSizeY, 127);
+    EXPECT_EQ(entry->offsetX, 0);
+    EXPECT_EQ(entry->offsetY, -7);
+}
+
+TEST_F(DocumentTest, SaveAsWritesTheChosenFileAndLaterSavesGoThere)
+{
+    OpenTemplate(kShunda);
+    Type(kName, QStringLiteral("张三"));
+    Commands().execute(Cmd::ShowData);
+    const QString chosen = folder.file("UsersData/客户A");
+    CFileDialogService::queuePath(chosen);
+    ASSERT_TRUE(Commands().execute(Cmd::FileSaveAs));
+    EXPECT_EQ(doc()->GetPathName(), chosen + ".wbx");
+    ASSERT_TRUE(PrintLog::FindRecord(folder.path(), QStringLiteral("客户A")).has_value());
+    Commands().execute(Cmd::FileSave);
+    EXPECT_EQ(Waybills(), QStringList{QStringLiteral("客户A.wbx")});
+    EXPECT_EQ(Records(), 1);
+}

@@ -109,7 +109,7 @@ TEST_F(WorkflowTest, SpinMovesAtOnceDiscardRestoresSaveWrites)
 
     CPromptService::queueAnswer(false);
     ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
-    EXPECT_EQ(doc()->m_arrOffsets, stored); // building the editor moves nothing
+    EXPECT_EQ(doc()->m_arrOffsets, stored);             // building the editor moves nothing
     QStandardItem* x = Entry(QStringLiteral("横坐标")); // the first field's X
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(grid()->DataNumber(x), n - 1);
