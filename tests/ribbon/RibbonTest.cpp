@@ -13,10 +13,12 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -302,6 +304,17 @@ TEST_F(RibbonTest, ApplicationMenuShowsTheRecentFilesWhenOpened)
     EXPECT_EQ(activated, "/data/UsersData/20240102090000.wbx");
     EXPECT_FALSE(menu->isVisible());
     QSettings(QStringLiteral("Quillmere"), QStringLiteral("Dolvane")).clear();
+}
+
+TEST_F(RibbonTest, TooltipShowsTitleAndDescription)
+{
+    window->show();
+    QWidget* edit = Edit(Cmd::PaperWidth)->lineEdit();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(edit, &help);
+    EXPECT_EQ(QToolTip::text(),
+              QStringLiteral("<b>纸张宽度</b><br>纸张宽度(毫米),打印时启动该设置."));
+    QToolTip::hideText();
 }
 
 TEST_F(RibbonTest, EditKeysAreLeftToTextFields)
