@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -53,7 +54,10 @@ public:
         }
         case Kind::Number: {
             auto* spin = new QSpinBox(parent);
-            spin->setRange(index.data(MinimumRole).toInt(), index.data(MaximumRole).toInt());
+            // A value placed outside the range by other means is kept until it is changed.
+            const int current = index.data(ValueRole).toInt();
+            spin->setRange(std::min(index.data(MinimumRole).toInt(), current),
+                           std::max(index.data(MaximumRole).toInt(), current));
             spin->setFrame(false);
             connect(spin, &QSpinBox::valueChanged, this,
                     [this, spin] { emit const_cast<CPropertyDelegate*>(this)->commitData(spin); });

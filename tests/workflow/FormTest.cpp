@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QTreeView>
 
 namespace {
 
@@ -184,4 +185,25 @@ TEST_F(WorkflowTest, ClipboardAnalysisFillsTheRecipientPart)
     EXPECT_TRUE(Messages().last().endsWith(
         QStringLiteral("抱歉,目前暂时不支持拍拍模式,请关注官方最新动态.")));
     EXPECT_EQ(Value(kName), QString());
+}
+
+TEST_F(WorkflowTest, EditingAPositionOutsideTheSpinRangeKeepsItUntilChanged)
+{
+    OpenTemplate(kShunda);
+    Type(kName, QStringLiteral("张三"));
+    const qsizetype n = doc()->m_arrOffsets.size();
+    doc()->m_arrOffsets[n - 1] = -5; // as the batch offset may leave it
+    CPromptService::queueAnswer(false);
+    ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
+
+    QStandardItem* x = Entry(QStringLiteral("横坐标"));
+    QTreeView* tree = grid()->tree();
+    const QModelIndex cell = tree->model()->index(0, 1, tree->model()->index(1, 0));
+    ASSERT_EQ(cell.data().toString(), QStringLiteral("-5"));
+    QAbstractItemDelegate* delegate = tree->itemDelegateForIndex(cell);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(tree->viewport(), {}, cell));
+    delegate->setEditorData(editor.get(), cell);
+    delegate->setModelData(editor.get(), tree->model(), cell);
+    EXPECT_EQ(grid()->Value(x).toInt(), -5);
+    EXPECT_EQ(doc()->m_arrOffsets[n - 1], -5);
 }
