@@ -213,7 +213,9 @@ TEST_F(PrintEndToEndTest, ThroughCupsTheFieldsLandWhereTheyLandInThePdf)
     ASSERT_FALSE(b.isEmpty());
     const double pixelsPerPoint = dpi / 72.0;
     int compared = 0;
-    for (const Word& word : ReadText(direct)->words) {
+    const auto directPage = ReadText(direct);
+    ASSERT_TRUE(directPage);
+    for (const Word& word : directPage->words) {
         const QRect area = QRectF(QPointF(word.xMin, word.yMin) * pixelsPerPoint,
                                   QPointF(word.xMax, word.yMax) * pixelsPerPoint)
                                .toAlignedRect()
