@@ -26,7 +26,7 @@ namespace {
 constexpr int kTopRow = 26;
 constexpr int kTabRow = 24;
 constexpr int kTabsLeft = 58;
-constexpr int kAppButton = 44;
+constexpr int kAppButton = 45;
 const char* const kCommandProperty = "ribbonCommand";
 const char* const kTitleProperty = "ribbonTipTitle";
 const char* const kTextProperty = "ribbonTipText";
