@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -13,6 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define XML_SSE2 1
+#else
+#define XML_SSE2 0
+#endif
 
 namespace {
 
@@ -54,6 +62,35 @@ constexpr size_t kMaxTextLength = 0x7FFFFFF0;
 constexpr uintmax_t kMaxFileSize = 1u << 30;
 
 constexpr size_t npos = std::u16string_view::npos;
+
+// First unit of [p, end) equal to a, b or c, or end. Eight units at a time where SSE2 is there.
+inline const char16_t* FindAny(const char16_t* p, const char16_t* end, char16_t a, char16_t b,
+                               char16_t c)
+{
+#if XML_SSE2
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    const __m128i vc = _mm_set1_epi16(short(c));
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)), _mm_cmpeq_epi16(v, vc));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        if (mask != 0)
+            return p + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == a || *p == b || *p == c)
+            return p;
+    }
+    return end;
+}
+
+inline const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t a)
+{
+    return FindAny(p, end, a, a, a);
+}
 
 inline bool IsSpace(char16_t c)
 {
@@ -292,7 +329,7 @@ public:
             return Unterminated("tag", error);
         const char16_t c = s[p + 1];
         if (StartsTagName(c))
-            return ScanStartTag(p, error);
+            return ScanStartTag(p, TagNameEnd(p + 1), error);
         if (c == '/') {
             const size_t q = Find(p + 2, u'>');
             return q == npos ? Unterminated("end_tag", error) : Node{NodeKind::EndTag, q + 1};
@@ -344,8 +381,8 @@ private:
     {
         if (from >= m_n)
             return npos;
-        const char16_t* hit = std::char_traits<char16_t>::find(m_s + from, m_n - from, c);
-        return hit ? size_t(hit - m_s) : npos;
+        const char16_t* hit = FindUnit(m_s + from, m_s + m_n, c);
+        return hit != m_s + m_n ? size_t(hit - m_s) : npos;
     }
 
     size_t Find(size_t from, std::u16string_view what) const
@@ -374,14 +411,15 @@ private:
         return {NodeKind::Error, i};
     }
 
-    Node ScanStartTag(size_t p, NodeError& error) const
+    Node ScanStartTag(size_t p, size_t nameEnd, NodeError& error) const
     {
         const char16_t* s = m_s;
         const size_t n = m_n;
-        const size_t nameEnd = TagNameEnd(p + 1);
         size_t lastQuote = npos; // the closing quote of the last quoted value
-        bool afterEquals = false;
         for (size_t i = nameEnd; i < n;) {
+            i = size_t(FindAny(s + i, s + n, u'>', u'"', u'\'') - s);
+            if (i == n)
+                break;
             const char16_t c = s[i];
             if (c == '>') {
                 // Empty when "/>" ends it and the "/" follows the name, whitespace or a quote.
@@ -389,22 +427,20 @@ private:
                                    (i - 1 == nameEnd || IsSpace(s[i - 2]) || i - 2 == lastQuote);
                 return {empty ? NodeKind::EmptyTag : NodeKind::StartTag, i + 1};
             }
-            if (IsSpace(c)) {
+            // A quote opens a value only as the first non-whitespace after an "=" (one that
+            // follows the name; nothing between lies in a value, as values are skipped whole).
+            size_t j = i;
+            while (j > nameEnd && IsSpace(s[j - 1]))
+                --j;
+            if (j == nameEnd || s[j - 1] != '=') {
                 ++i;
-            } else if (c == '=') {
-                afterEquals = true;
-                ++i;
-            } else if ((c == '"' || c == '\'') && afterEquals) {
-                const size_t q = Find(i + 1, c);
-                if (q == npos)
-                    break;
-                lastQuote = q;
-                afterEquals = false;
-                i = q + 1;
-            } else {
-                afterEquals = false;
-                ++i;
+                continue;
             }
+            const size_t q = Find(i + 1, c);
+            if (q == npos)
+                break;
+            lastQuote = q;
+            i = q + 1;
         }
         return Unterminated("start_tag", error);
     }
@@ -677,6 +713,7 @@ struct CXmlDocument::Impl
         uint32_t nameStart;
         uint32_t nameLength;
         uint32_t bucket;
+        int32_t below; // the next open element further out in the same bucket, or -1
     };
 
     struct Parser
@@ -686,12 +723,19 @@ struct CXmlDocument::Impl
         size_t n;
         std::vector<OpenElement> open;
         // Open elements by name: 23 buckets keyed by the sum of the name's code units, each
-        // a list of positions in open, innermost last.
-        std::array<std::vector<uint32_t>, 23> buckets;
+        // a chain through open from its innermost element outward.
+        std::array<int32_t, 23> buckets;
+        std::array<uint32_t, 23> bucketSizes{};
         // Exact open-name counts, built only once a bucket grows long, so that an end tag
         // matching nothing is rejected without walking a deep bucket.
         std::unordered_map<std::u16string_view, uint32_t> openNames;
         bool useOpenNames = false;
+
+        Parser(Impl& d, const char16_t* text, size_t length) : doc(d), s(text), n(length)
+        {
+            buckets.fill(-1);
+            open.reserve(7);
+        }
 
         std::u16string_view Name(const OpenElement& e) const
         {
@@ -730,8 +774,9 @@ struct CXmlDocument::Impl
         {
             const std::u16string_view name(s + nameStart, nameEnd - nameStart);
             const uint32_t b = Bucket(name);
-            buckets[b].push_back(uint32_t(open.size()));
-            open.push_back({r, uint32_t(nameStart), uint32_t(nameEnd - nameStart), b});
+            open.push_back({r, uint32_t(nameStart), uint32_t(nameEnd - nameStart), b, buckets[b]});
+            buckets[b] = int32_t(open.size() - 1);
+            ++bucketSizes[b];
             if (useOpenNames)
                 ++openNames[name];
         }
@@ -739,7 +784,8 @@ struct CXmlDocument::Impl
         void Pop()
         {
             const OpenElement& e = open.back();
-            buckets[e.bucket].pop_back();
+            buckets[e.bucket] = e.below;
+            --bucketSizes[e.bucket];
             if (useOpenNames) {
                 auto it = openNames.find(Name(e));
                 if (--it->second == 0)
@@ -751,8 +797,8 @@ struct CXmlDocument::Impl
         // Position in open of the innermost open element with this name, or -1.
         long FindOpen(std::u16string_view name)
         {
-            const auto& bucket = buckets[Bucket(name)];
-            if (bucket.size() > 32 && !useOpenNames) {
+            const uint32_t b = Bucket(name);
+            if (bucketSizes[b] > 32 && !useOpenNames) {
                 useOpenNames = true;
                 for (const OpenElement& e : open)
                     ++openNames[Name(e)];
@@ -761,9 +807,9 @@ struct CXmlDocument::Impl
                 return -1;
             // Every entry passed over here is closed right after, so the walk costs nothing
             // over the whole parse.
-            for (size_t k = bucket.size(); k-- > 0;) {
-                if (SameName(Name(open[bucket[k]]), name))
-                    return long(bucket[k]);
+            for (int32_t k = buckets[b]; k >= 0; k = open[size_t(k)].below) {
+                if (SameName(Name(open[size_t(k)]), name))
+                    return long(k);
             }
             return -1;
         }
@@ -829,8 +875,7 @@ struct CXmlDocument::Impl
             while (p < n) {
                 if (s[p] != '<') {
                     // Text and whitespace are not indexed.
-                    const char16_t* hit = std::char_traits<char16_t>::find(s + p, n - p, u'<');
-                    p = hit ? size_t(hit - s) : n;
+                    p = size_t(FindUnit(s + p, s + n, u'<') - s);
                     continue;
                 }
                 NodeError error;
@@ -891,9 +936,7 @@ struct CXmlDocument::Impl
     {
         const size_t n = m_strDoc.size();
         ResetIndex(n);
-        Parser parser{*this, m_strDoc.data(), n, {}, {}, {}, false};
-        for (auto& bucket : parser.buckets)
-            bucket.reserve(7);
+        Parser parser(*this, m_strDoc.data(), n);
         parser.Run();
         ElementRecord& doc = Rec(0);
         doc.nLength = int32_t(n);
@@ -913,6 +956,8 @@ struct CXmlDocument::Impl
             Report("file_error", "msg", u"Text too long", "n", EFBIG);
             return false;
         }
+        m_strDoc.clear();
+        XmlEncoding::ReserveText(m_strDoc, text.size());
         m_strDoc.assign(text);
         return Reparse();
     }
@@ -1417,11 +1462,14 @@ struct CXmlDocument::Impl
         }
         // Undeclared text is UTF-8 when it is valid UTF-8, else in the Windows code page. This
         // also holds for text that begins with "<": decoding GBK as UTF-8 would lose it.
-        if (!known && !XmlEncoding::IsValidUtf8(body.data(), body.size()))
-            charset = XmlEncoding::kAnsiCharset;
-        if (charset.empty())
+        if (!known) {
+            if (!XmlEncoding::DecodeValidUtf8(body.data(), body.size(), text))
+                charset = XmlEncoding::kAnsiCharset;
+        } else if (charset.empty()) {
             XmlEncoding::DecodeUtf8(body.data(), body.size(), text);
-        else if (!XmlEncoding::DecodeCharset(body.data(), body.size(), charset.c_str(), text))
+        }
+        if (!charset.empty() &&
+            !XmlEncoding::DecodeCharset(body.data(), body.size(), charset.c_str(), text))
             XmlEncoding::DecodeCharset(body.data(), body.size(), XmlEncoding::kAnsiCharset, text);
         return SetLoaded(std::move(text));
     }

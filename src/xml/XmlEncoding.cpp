@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define XML_SSE2 1
+#else
+#define XML_SSE2 0
+#endif
 
 namespace XmlEncoding {
 
@@ -55,13 +63,6 @@ inline size_t ReadSequence(const unsigned char* p, size_t left, char32_t& cp)
     return 0;
 }
 
-inline bool AsciiWord(const unsigned char* p)
-{
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return (w & 0x8080808080808080ULL) == 0;
-}
-
 class Iconv
 {
 public:
@@ -82,90 +83,169 @@ private:
 
 } // namespace
 
-bool IsValidUtf8(const char* data, size_t size)
+namespace {
+
+// Appends the UTF-16 form of the bytes. With Strict, stops at the first ill-formed sequence
+// and returns false; otherwise each ill-formed byte becomes U+FFFD.
+template <bool Strict> bool Decode(const char* data, size_t size, std::u16string& out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const size_t base = out.size();
+    ReserveText(out, base + size);
+    // Filled in slices that stay in cache: never more units than bytes, and a sequence that
+    // runs past a slice's end adds at most 2 units for its 3 extra bytes.
+    constexpr size_t kSlice = 16384;
     size_t i = 0;
+    size_t done = base;
     while (i < size) {
-        if (i + 8 <= size && AsciiWord(p + i)) {
-            i += 8;
-            continue;
+        const size_t stop = std::min(size, i + kSlice);
+        out.resize(done + (stop - i) + 4);
+        char16_t* const first = out.data() + done;
+        char16_t* o = first;
+        while (i < stop) {
+#if XML_SSE2
+            if (i + 16 <= stop) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                const unsigned mask = unsigned(_mm_movemask_epi8(v));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+                if (mask == 0) {
+                    o += 16;
+                    i += 16;
+                    continue;
+                }
+                // The ASCII bytes before the first other one are already in place.
+                const unsigned ascii = unsigned(std::countr_zero(mask));
+                o += ascii;
+                i += ascii;
+            }
+#endif
+            char32_t cp;
+            const size_t n = ReadSequence(p + i, size - i, cp);
+            if (n == 0) {
+                if constexpr (Strict) {
+                    out.resize(base);
+                    return false;
+                }
+                *o++ = kReplacement;
+                ++i;
+            } else if (cp >= 0x10000) {
+                cp -= 0x10000;
+                *o++ = char16_t(0xD800 + (cp >> 10));
+                *o++ = char16_t(0xDC00 + (cp & 0x3FF));
+                i += n;
+            } else {
+                *o++ = char16_t(cp);
+                i += n;
+            }
         }
-        char32_t cp;
-        const size_t n = ReadSequence(p + i, size - i, cp);
-        if (n == 0)
-            return false;
-        i += n;
+        done += size_t(o - first);
+        out.resize(done);
     }
     return true;
 }
 
+} // namespace
+
+void ReserveText(std::u16string& text, size_t units)
+{
+    if (units <= text.capacity())
+        return;
+    text.reserve(units);
+#ifdef MADV_HUGEPAGE
+    // A large text is touched whole right away: huge pages save most of the page faults.
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const size_t bytes = text.capacity() * sizeof(char16_t);
+    if (bytes >= 4 * kHuge) {
+        const auto from = reinterpret_cast<uintptr_t>(text.data());
+        const uintptr_t first = (from + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t last = (from + bytes) & ~(kHuge - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 void DecodeUtf8(const char* data, size_t size, std::u16string& out)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const size_t base = out.size();
-    out.resize(base + size); // never more units than bytes
-    char16_t* o = out.data() + base;
-    size_t i = 0;
-    while (i < size) {
-        if (i + 8 <= size && AsciiWord(p + i)) {
-            for (int k = 0; k < 8; ++k)
-                o[k] = p[i + k];
-            o += 8;
-            i += 8;
-            continue;
-        }
-        char32_t cp;
-        const size_t n = ReadSequence(p + i, size - i, cp);
-        if (n == 0) {
-            *o++ = kReplacement;
-            ++i;
-        } else if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *o++ = char16_t(0xD800 + (cp >> 10));
-            *o++ = char16_t(0xDC00 + (cp & 0x3FF));
-            i += n;
-        } else {
-            *o++ = char16_t(cp);
-            i += n;
-        }
-    }
-    out.resize(size_t(o - out.data()));
+    Decode<false>(data, size, out);
+}
+
+bool DecodeValidUtf8(const char* data, size_t size, std::u16string& out)
+{
+    return Decode<true>(data, size, out);
 }
 
 void EncodeUtf8(std::u16string_view text, std::string& out)
 {
-    // The exact size first: sizing for the worst case would clear three bytes per unit.
     const size_t n = text.size();
+    const char16_t* const s = text.data();
+    // An upper bound first (a surrogate pair is counted as 6 bytes, written as 4): sizing for
+    // the worst case would clear three bytes per unit.
     size_t bytes = n;
-    for (char16_t c : text)
-        bytes += (c >= 0x80) + (c >= 0x800);
+    size_t i = 0;
+#if XML_SSE2
+    const __m128i below80 = _mm_set1_epi16(0x7F);
+    const __m128i below800 = _mm_set1_epi16(0x7FF);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // Saturating subtraction leaves zero exactly for the units below the bound.
+        const unsigned one =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, below80), zero)));
+        if (one == 0xFFFF)
+            continue;
+        const unsigned two =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, below800), zero)));
+        bytes += size_t(32 - std::popcount(one) - std::popcount(two)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        bytes += (s[i] >= 0x80) + (s[i] >= 0x800);
     const size_t base = out.size();
     out.resize(base + bytes);
     char* o = out.data() + base;
-    for (size_t i = 0; i < n; ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            *o++ = char(c);
-        } else if (c < 0x800) {
-            *o++ = char(0xC0 | (c >> 6));
-            *o++ = char(0x80 | (c & 0x3F));
-        } else {
-            if (c >= 0xD800 && c <= 0xDFFF) {
-                if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                    ++i;
-                    *o++ = char(0xF0 | (c >> 18));
-                    *o++ = char(0x80 | ((c >> 12) & 0x3F));
-                    *o++ = char(0x80 | ((c >> 6) & 0x3F));
-                    *o++ = char(0x80 | (c & 0x3F));
-                    continue;
-                }
-                c = kReplacement;
+    for (i = 0; i < n;) {
+#if XML_SSE2
+        // Remaining output is at least the remaining units, so 16 bytes always fit here.
+        if (i + 16 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+            const __m128i high = _mm_set1_epi16(short(0xFF80));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high),
+                                                  _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+                o += 16;
+                i += 16;
+                continue;
             }
-            *o++ = char(0xE0 | (c >> 12));
-            *o++ = char(0x80 | ((c >> 6) & 0x3F));
-            *o++ = char(0x80 | (c & 0x3F));
+        }
+#endif
+        const size_t stop = std::min(n, i + 16);
+        while (i < stop) {
+            char32_t c = s[i++];
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (c < 0x800) {
+                *o++ = char(0xC0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3F));
+            } else {
+                if (c >= 0xD800 && c <= 0xDFFF) {
+                    if (c <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+                        c = 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+                        *o++ = char(0xF0 | (c >> 18));
+                        *o++ = char(0x80 | ((c >> 12) & 0x3F));
+                        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                        *o++ = char(0x80 | (c & 0x3F));
+                        continue;
+                    }
+                    c = kReplacement;
+                }
+                *o++ = char(0xE0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
+            }
         }
     }
     out.resize(size_t(o - out.data()));

@@ -7,13 +7,17 @@
 // Conversions between file bytes and the UTF-16 text of CXmlDocument. Private to the library.
 namespace XmlEncoding {
 
-// True when the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms,
-// no surrogates and nothing above U+10FFFF. Strict on purpose, so that GBK text (whose
-// two-byte pairs often look like UTF-8 lead and trail bytes) is told apart.
-bool IsValidUtf8(const char* data, size_t size);
-
 // Appends the UTF-16 form of the bytes to out. An ill-formed byte becomes U+FFFD.
 void DecodeUtf8(const char* data, size_t size, std::u16string& out);
+
+// Appends the UTF-16 form of the bytes to out and returns true when they are well-formed
+// UTF-8: no stray continuation bytes, no overlong forms, no surrogates and nothing above
+// U+10FFFF. Otherwise returns false with out unchanged. Strict on purpose, so that GBK text
+// (whose two-byte pairs often look like UTF-8 lead and trail bytes) is told apart.
+bool DecodeValidUtf8(const char* data, size_t size, std::u16string& out);
+
+// Makes room for a text of that many units in one allocation (a large one in huge pages).
+void ReserveText(std::u16string& text, size_t units);
 
 // Appends the UTF-8 form of the text to out. A lone surrogate becomes U+FFFD.
 void EncodeUtf8(std::u16string_view text, std::string& out);
