@@ -1,6 +1,6 @@
-// Printing a saved waybill from the command line, as a separate process on a copy of the
-// sample folder: to a PDF file, and through CUPS to the cups-pdf queue "DolvanePDF" that
-// scripts/lib/test-services.sh sets up.
+// Printing a saved waybill from the command line, as a separate process: dolvane-cli on a
+// copy of the sample folder to a PDF file, and "Dolvane /pt" through CUPS to the cups-pdf
+// queue "DolvanePDF" that scripts/lib/test-services.sh sets up.
 
 #include "PdfProbe.h"
 #include "document/WaybillFile.h"
@@ -183,8 +183,17 @@ TEST_F(PrintEndToEndTest, ThroughCupsTheFieldsLandWhereTheyLandInThePdf)
     const QString wbx = WriteWaybill(QStringLiteral("e2e") + stamp + QStringLiteral(".wbx"));
     const QString direct = m_folder.file(QStringLiteral("direct.pdf"));
     ASSERT_EQ(Cli({"print", wbx, "--pdf", direct}).exitCode, 0);
-    const CliRun r = Cli({"print", wbx, "--printer", QString::fromLatin1(kQueue)});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The program's own command line: print to the named printer, no window.
+    QProcess dolvane;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    dolvane.setProcessEnvironment(env);
+    dolvane.start(QStringLiteral(DOLVANE_PROGRAM_DIR "/Dolvane"),
+                  {QStringLiteral("/pt"), wbx, QString::fromLatin1(kQueue)});
+    if (!dolvane.waitForFinished(60000))
+        dolvane.kill();
+    ASSERT_EQ(dolvane.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(dolvane.exitCode(), 0) << dolvane.readAllStandardError().constData();
 
     // cups-pdf names the file after the job's title, the waybill's file name.
     const QDir out(CupsPdfFolder());
