@@ -286,7 +286,8 @@ enum class NodeKind {
 struct Node
 {
     NodeKind kind;
-    size_t end; // one past the node's last code unit
+    size_t end;         // one past the node's last code unit
+    size_t nameEnd = 0; // of a start tag: one past its tag name
 };
 
 struct NodeError
@@ -425,7 +426,7 @@ private:
                 // Empty when "/>" ends it and the "/" follows the name, whitespace or a quote.
                 const bool empty = s[i - 1] == '/' && i - 1 > p + 1 &&
                                    (i - 1 == nameEnd || IsSpace(s[i - 2]) || i - 2 == lastQuote);
-                return {empty ? NodeKind::EmptyTag : NodeKind::StartTag, i + 1};
+                return {empty ? NodeKind::EmptyTag : NodeKind::StartTag, i + 1, nameEnd};
             }
             // A quote opens a value only as the first non-whitespace after an "=" (one that
             // follows the name; nothing between lies in a value, as values are skipped whole).
@@ -892,7 +893,7 @@ struct CXmlDocument::Impl
                     doc.SetStartTagLength(r, node.end - p);
                     doc.LinkLast(parent, r);
                     if (node.kind == NodeKind::StartTag)
-                        Push(r, p + 1, scanner.TagNameEnd(p + 1));
+                        Push(r, p + 1, node.nameEnd);
                     break;
                 }
                 case NodeKind::EndTag: {
