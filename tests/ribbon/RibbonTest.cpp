@@ -11,6 +11,7 @@
 #include "shell/ribbon/RibbonPalette.h"
 #include "support/TestFolder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QHelpEvent>
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
 #include <memory>
@@ -304,6 +306,32 @@ TEST_F(RibbonTest, ApplicationMenuShowsTheRecentFilesWhenOpened)
     EXPECT_EQ(activated, "/data/UsersData/20240102090000.wbx");
     EXPECT_FALSE(menu->isVisible());
     QSettings(QStringLiteral("Quillmere"), QStringLiteral("Dolvane")).clear();
+}
+
+TEST_F(RibbonTest, CheckBoxesAndButtonsFollowTheCommandStates)
+{
+    bool visible = true;
+    int toggles = 0;
+    Commands().setHandler(Cmd::ShowFileView, window.get(), [&] { ++toggles; });
+    Commands().setUpdateHandler(Cmd::ShowFileView, window.get(),
+                                [&](CCmdUI& ui) { ui.checked = visible; });
+    Commands().refreshStates();
+    auto* box = qobject_cast<QCheckBox*>(ribbon->FindByID(Cmd::ShowFileView));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    visible = false;
+    Commands().refreshStates();
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_EQ(toggles, 1);
+    EXPECT_FALSE(box->isChecked()) << "the state is the owner's, not the click's";
+
+    // A command nobody handles is shown disabled.
+    auto* history = qobject_cast<QToolButton*>(ribbon->FindByID(Cmd::History));
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(history->isEnabled());
+    Commands().setHandler(Cmd::History, window.get(), [] {});
+    EXPECT_TRUE(history->isEnabled());
 }
 
 TEST_F(RibbonTest, TooltipShowsTitleAndDescription)

@@ -7,7 +7,9 @@
 #include "shell/ribbon/RibbonEdit.h"
 #include "shell/ribbon/RibbonPanel.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QActionEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -75,7 +77,46 @@ protected:
     }
 };
 
+void SyncButton(QAbstractButton* button, QAction* action)
+{
+    button->setEnabled(action->isEnabled());
+    button->setCheckable(action->isCheckable());
+    if (action->isCheckable() && button->isChecked() != action->isChecked())
+        button->setChecked(action->isChecked());
+}
+
 } // namespace
+
+// A hidden widget that carries every bound action: a widget that carries an action is told of
+// each change of it, also of changes made while the action's signals are blocked.
+class CRibbonActionSink : public QWidget
+{
+public:
+    explicit CRibbonActionSink(QWidget* parent) : QWidget(parent) { hide(); }
+
+    void Bind(QAbstractButton* button, QAction* action)
+    {
+        if (!actions().contains(action))
+            addAction(action);
+        m_buttons.insert(action, button);
+        connect(button, &QObject::destroyed, this, [this, button] {
+            m_buttons.removeIf([button](auto it) { return it.value() == button; });
+        });
+    }
+
+protected:
+    void actionEvent(QActionEvent* event) override
+    {
+        if (event->type() != QEvent::ActionChanged)
+            return;
+        const auto range = m_buttons.equal_range(event->action());
+        for (auto it = range.first; it != range.second; ++it)
+            SyncButton(it.value(), event->action());
+    }
+
+private:
+    QMultiHash<QAction*, QAbstractButton*> m_buttons;
+};
 
 // The tab row with the row above it (quick-access toolbar, context captions).
 class CRibbonHeader : public QWidget
@@ -248,7 +289,7 @@ private:
 CRibbonBar::CRibbonBar(QWidget* parent)
     : QWidget(parent), m_pHeader(new CRibbonHeader(this)),
       m_pAppButton(new CRibbonAppButton(m_pHeader)), m_pAppMenu(new CRibbonApplicationMenu(this)),
-      m_pPages(new QStackedWidget(this))
+      m_pPages(new QStackedWidget(this)), m_pActionSink(new CRibbonActionSink(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -452,7 +493,7 @@ QToolButton* CRibbonBar::AddTabButton(int id, const QString& text, const QIcon& 
             menu->popup(b->mapToGlobal(QPoint(x, b->height())));
         });
     } else if (id != 0) {
-        BindButtonToAction(b, Commands().action(id));
+        BindButton(b, Commands().action(id));
     }
     if (id != 0)
         AttachTip(b, id);
@@ -468,10 +509,22 @@ QToolButton* CRibbonBar::AddQuickAccessButton(int id, const QIcon& icon)
     b->setIcon(icon);
     b->setIconSize(QSize(16, 16));
     b->setFixedSize(22, 22);
-    BindButtonToAction(b, Commands().action(id));
+    BindButton(b, Commands().action(id));
     AttachTip(b, id);
     m_pHeader->addQuickAccess(b);
     return b;
+}
+
+void CRibbonBar::BindButton(QAbstractButton* button, QAction* action)
+{
+    SyncButton(button, action);
+    button->setStatusTip(action->statusTip());
+    connect(button, &QAbstractButton::clicked, action, [button, action] {
+        action->trigger();
+        // An action without handler or update handler keeps its own state.
+        SyncButton(button, action);
+    });
+    m_pActionSink->Bind(button, action);
 }
 
 void CRibbonBar::AttachTip(QWidget* widget, int id)

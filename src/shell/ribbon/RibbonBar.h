@@ -7,9 +7,12 @@
 #include <QWidget>
 #include <functional>
 
+class CRibbonActionSink;
 class CRibbonApplicationMenu;
 class CRibbonCategory;
 class CRibbonHeader;
+class QAbstractButton;
+class QAction;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
@@ -63,6 +66,9 @@ public:
     QToolButton* AddTabButton(int id, const QString& text, const QIcon& icon, QMenu* menu = nullptr,
                               bool alignMenuRight = false);
     QToolButton* AddQuickAccessButton(int id, const QIcon& icon);
+    // Binds a button or check box to a command's action: clicking triggers it, and the button
+    // follows the action's enabled, checkable and checked states. It keeps its own text.
+    void BindButton(QAbstractButton* button, QAction* action);
     // Tooltip of a ribbon control: bold title and description, from the command's action
     // (its tooltip and status tip) or from the texts given here.
     void AttachTip(QWidget* widget, int id);
@@ -94,6 +100,7 @@ private:
     QToolButton* m_pAppButton;
     CRibbonApplicationMenu* m_pAppMenu;
     QStackedWidget* m_pPages;
+    CRibbonActionSink* m_pActionSink;
     QList<CRibbonCategory*> m_categories;
     QList<int> m_visibleContexts;
     bool m_bMinimized = false;

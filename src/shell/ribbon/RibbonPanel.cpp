@@ -48,30 +48,7 @@ protected:
     }
 };
 
-void SyncButton(QAbstractButton* button, QAction* action)
-{
-    button->setEnabled(action->isEnabled());
-    button->setCheckable(action->isCheckable());
-    if (action->isCheckable() && button->isChecked() != action->isChecked())
-        button->setChecked(action->isChecked());
-}
-
 } // namespace
-
-void BindButtonToAction(QAbstractButton* button, QAction* action)
-{
-    SyncButton(button, action);
-    button->setStatusTip(action->statusTip());
-    QObject::connect(button, &QAbstractButton::clicked, action, [button, action] {
-        action->trigger();
-        // An action without handler or update handler keeps its own state.
-        SyncButton(button, action);
-    });
-    QObject::connect(action, &QAction::changed, button,
-                     [button, action] { SyncButton(button, action); });
-    QObject::connect(action, &QAction::toggled, button,
-                     [button, action] { SyncButton(button, action); });
-}
 
 CRibbonPanel::CRibbonPanel(CRibbonCategory* category, const QString& caption)
     : QWidget(category), m_pCategory(category), m_strCaption(caption), m_pColumns(new QHBoxLayout)
@@ -106,7 +83,7 @@ QToolButton* CRibbonPanel::MakeButton(int id, const QString& text, const QIcon& 
     }
     // A button that opens a menu has no command of its own to run.
     if (!menu)
-        BindButtonToAction(b, Commands().action(id));
+        m_pCategory->bar()->BindButton(b, Commands().action(id));
     Register(id, b);
     return b;
 }
@@ -212,7 +189,7 @@ QCheckBox* CRibbonPanel::AddCheckBox(int id, const QString& text)
     auto* box = new QCheckBox(text, this);
     box->setFocusPolicy(Qt::NoFocus);
     box->setFixedHeight(kRowHeight);
-    BindButtonToAction(box, Commands().action(id));
+    m_pCategory->bar()->BindButton(box, Commands().action(id));
     Register(id, box);
     AddSmallItem(box);
     return box;

@@ -8,8 +8,6 @@
 class CRibbonCategory;
 class CRibbonColourButton;
 class CRibbonEdit;
-class QAbstractButton;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -68,7 +66,3 @@ private:
     QGridLayout* m_pColumn = nullptr;
     int m_nRowsInColumn = 0;
 };
-
-// Binds a button (or check box) to an action: clicking triggers it, and the button follows
-// the action's enabled, checkable and checked states. The button keeps its own text and icon.
-void BindButtonToAction(QAbstractButton* button, QAction* action);
