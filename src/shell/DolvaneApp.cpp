@@ -18,6 +18,8 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
+#include <cstdio>
+
 CDolvaneApp::CDolvaneApp(const QString& programFolder, QObject* parent)
     : QObject(parent), m_strProgramFolder(programFolder)
 {}
@@ -73,8 +75,14 @@ bool CDolvaneApp::InitInstance(const QStringList& arguments, bool showWindow)
         const QString error = cmd.file.isEmpty()
                                   ? QStringLiteral("没有指定要打印的文件。")
                                   : PrintFile(QFileInfo(cmd.file).absoluteFilePath(), cmd.printer);
-        if (!error.isEmpty())
-            CPromptService::warn(nullptr, error);
+        if (!error.isEmpty()) {
+            // The caller of a command-line print reads standard error; a message box is
+            // shown only where there is a screen to show it on.
+            std::fprintf(stderr, "Dolvane: %s\n", error.toLocal8Bit().constData());
+            if (!QGuiApplication::platformName().startsWith(QLatin1String("offscreen")) &&
+                !QGuiApplication::platformName().startsWith(QLatin1String("minimal")))
+                CPromptService::warn(nullptr, error);
+        }
         m_nExitCode = error.isEmpty() ? 0 : 1;
         return false;
     }
