@@ -64,10 +64,14 @@ TEST_F(DolvaneAppTest, StartsWithAnUntitledDocumentAndItsCommands)
 TEST_F(DolvaneAppTest, PrintingFromTheCommandLineShowsNoWindow)
 {
     app = std::make_unique<CDolvaneApp>(folder.path());
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(app->InitInstance({"/p", folder.file("UsersData/none.wbx")}, false));
+    const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_EQ(app->mainFrame(), nullptr);
     EXPECT_NE(app->exitCode(), 0);
-    EXPECT_EQ(CPromptService::records().size(), 1);
+    // Without a screen the reason goes to standard error only; no box waits for a click.
+    EXPECT_NE(error.find("none.wbx"), std::string::npos) << error;
+    EXPECT_TRUE(CPromptService::records().isEmpty());
 }
 
 TEST(ContextMenuManager, BuildsTheTwoNamedMenus)

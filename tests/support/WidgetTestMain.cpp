@@ -6,17 +6,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The main of every widget test program: widgets draw off screen (also when the build lists
+// the tests, outside ctest's environment), each process keeps its settings store to itself
+// as ctest runs them side by side, and prompts and file dialogs are scripted.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    // Widget tests draw off screen, also when the test list is read at build time.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Each test process keeps its settings store to itself.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     CPromptService::setScripted(true);
+    CFileDialogService::setScripted(true);
     return RUN_ALL_TESTS();
 }
