@@ -1254,6 +1254,12 @@ struct CXmlDocument::Impl
             insert += name;
             insert += u"=\"";
         }
+        // In a start tag with an end tag whose text ends in "/>", that "/" belongs to the last
+        // token; a quoted value written right before it would make the tag an empty-element
+        // tag and change the document's structure, so such a tag is left as it is.
+        if (removed == 0 && EndTagLength(r) > 0 && at + 1 < m_strDoc.size() &&
+            m_strDoc[at] == u'/' && m_strDoc[at + 1] == u'>')
+            return false;
         AppendEscaped(insert, value);
         insert += u'"';
         if (!Fits(insert.size()))

@@ -166,6 +166,22 @@ TEST(XmlEdits, NeedTheirPositionAndAPlainName)
     EXPECT_EQ(doc.GetDocumentText(), u"<a/>");
 }
 
+TEST(XmlEdits, NeverTurnAStartTagIntoAnEmptyElementTag)
+{
+    // The "/" before ">" belongs to the last token, so these tags have end tags; a value
+    // written before it would end in a quote and make the tag empty.
+    for (const char16_t* text : {u"<a 1'/><b/></a>", u"<a c/><b/></a>"}) {
+        CXmlDocument doc(text);
+        ASSERT_TRUE(doc.IsDocumentWellFormed());
+        ASSERT_TRUE(doc.FindElement());
+        EXPECT_FALSE(doc.SetAttribute(u"x", u"1"));
+        EXPECT_EQ(doc.GetDocumentText(), text);
+        ASSERT_TRUE(doc.FindChildElement(u"b"));
+        EXPECT_TRUE(doc.SetChildAttribute(u"x", u"1"));
+        EXPECT_EQ(Walk(doc), Reparsed(doc));
+    }
+}
+
 // ---- navigation ------------------------------------------------------------------------------
 
 TEST(XmlNavigation, WalksGroupsTheWayTheSystemReadsThem)
