@@ -79,8 +79,10 @@ CMainFrame::CMainFrame(const QString& programFolder, QWidget* parent)
     ApplyDefaultLayout();
     RestoreLayout();
 
-    // Every command's shortcut works anywhere in the window.
+    // Every command's shortcut works anywhere in the window, also over the keys that text
+    // boxes take for themselves (Ctrl+E in a line edit moves to the end of the line).
     addActions(Commands().actions());
+    qApp->installEventFilter(this);
     connect(&Commands(), &CCommandRegistry::actionCreated, this,
             [this](QAction* act) { addAction(act); });
 
@@ -448,4 +450,21 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     SaveLayout();
     QMainWindow::closeEvent(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* act : actions()) {
+            if (act->isEnabled() && act->shortcuts().contains(pressed)) {
+                // Not taken by the focus widget: the command's shortcut runs.
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -394,4 +394,42 @@ TEST(RibbonFrame, BuildingReadsTheLastSetupIntoTheFrameAndThePrinterList)
     Commands().clear();
 }
 
+// A text box that claims every key for itself, as line edits do with Ctrl+E ("end of line")
+// under the X11 key bindings.
+class GreedyLineEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        return QLineEdit::event(e);
+    }
+};
+
+TEST(RibbonFrame, CommandKeysWinOverTheKeysOfTheFocusedTextBox)
+{
+    testing_support::SampleFolder folder;
+    CMainFrame frame(folder.path());
+    auto* edit = new GreedyLineEdit(frame.ribbon());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    int runs = 0;
+    Commands().setHandler(Cmd::AnalyseFillArea, &frame, [&] { ++runs; });
+    edit->setFocus();
+    edit->setText(QStringLiteral("abc"));
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    // Keys that are no command's stay with the text box.
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_EQ(edit->cursorPosition(), 3);
+    Commands().clear();
+}
+
 } // namespace
