@@ -113,7 +113,10 @@ void CPropertiesWnd::RegisterCommands()
         act->setIcon(PaneIcons::Glyph(QString::fromUtf8(c.glyph), c.colour));
         m_wndToolBar->addAction(act);
         const auto handler = c.handler;
-        Commands().setHandler(c.id, this, [this, handler] { (this->*handler)(); });
+        Commands().setHandler(c.id, this, [this, handler] {
+            m_wndPropList->CommitEdit();
+            (this->*handler)();
+        });
         if (c.when == When::DataMode)
             Commands().setUpdateHandler(c.id, this,
                                         [this](CCmdUI& ui) { ui.enabled = m_bDataMode != 0; });
@@ -127,8 +130,14 @@ void CPropertiesWnd::RegisterCommands()
         ui.checked = m_wndPropList->IsAlphabeticMode();
     });
 
-    Commands().setHandler(Cmd::AnalyseFillArea, this, [this] { OnAnalyse(false); });
-    Commands().setHandler(Cmd::AnalyseClipboard, this, [this] { OnAnalyse(true); });
+    Commands().setHandler(Cmd::AnalyseFillArea, this, [this] {
+        m_wndPropList->CommitEdit();
+        OnAnalyse(false);
+    });
+    Commands().setHandler(Cmd::AnalyseClipboard, this, [this] {
+        m_wndPropList->CommitEdit();
+        OnAnalyse(true);
+    });
 }
 
 void CPropertiesWnd::RemoveAllProperties()
@@ -231,6 +240,7 @@ void CPropertiesWnd::CopyDocumentToForm()
 
 void CPropertiesWnd::CommitValues()
 {
+    m_wndPropList->CommitEdit();
     CDolvaneDoc* doc = Document();
     if (!doc || doc->m_arrValues.isEmpty() || !m_bDataMode)
         return;

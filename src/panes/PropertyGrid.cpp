@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -275,6 +276,19 @@ bool CPropertyGrid::ChangeValue(QStandardItem* entry, const QVariant& value)
         return false;
     emit propertyChanged(entry);
     return true;
+}
+
+void CPropertyGrid::CommitEdit()
+{
+    const QModelIndex value = m_pTree->currentIndex().siblingAtColumn(1);
+    const QPointer<QWidget> editor = m_pTree->indexWidget(value);
+    if (!editor)
+        return;
+    QAbstractItemDelegate* delegate = m_pTree->itemDelegateForIndex(value);
+    emit delegate->commitData(editor);
+    // The change notification may have rebuilt the grid, and the editor with it.
+    if (editor)
+        emit delegate->closeEditor(editor);
 }
 
 int CPropertyGrid::DataNumber(const QStandardItem* entry) const

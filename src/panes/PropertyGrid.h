@@ -45,6 +45,10 @@ public:
     bool SetValue(QStandardItem* entry, const QVariant& value);
     // Sets the value as the operator would: the change is notified.
     bool ChangeValue(QStandardItem* entry, const QVariant& value);
+    // Hands the text of an editor still open over to its entry, as Enter would, and closes
+    // it: commands act on what the operator sees, and a value set afterwards is not
+    // overwritten when the editor loses the focus.
+    void CommitEdit();
     int DataNumber(const QStandardItem* entry) const;
     void SetDataNumber(QStandardItem* entry, int number);
 

@@ -1,9 +1,11 @@
 #include "WorkflowFixture.h"
 #include "templates/TemplateLayout.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QLineEdit>
 #include <QTreeView>
 
 namespace {
@@ -206,4 +208,41 @@ TEST_F(WorkflowTest, EditingAPositionOutsideTheSpinRangeKeepsItUntilChanged)
     delegate->setModelData(editor.get(), tree->model(), cell);
     EXPECT_EQ(grid()->Value(x).toInt(), -5);
     EXPECT_EQ(doc()->m_arrOffsets[n - 1], -5);
+}
+
+// The operator types into an entry and, without pressing Enter, runs a command: the command
+// sees the typed text, and the editor left behind does not put it back afterwards.
+TEST_F(WorkflowTest, CommandsTakeTheTextOfAnEditorStillOpen)
+{
+    OpenTemplate(kShunda);
+    QTreeView* tree = grid()->tree();
+    auto typeWithoutEnter = [&](const QString& name, const QString& text) {
+        const QModelIndex source = Entry(name)->index().siblingAtColumn(1);
+        const auto* proxy = static_cast<const QAbstractProxyModel*>(tree->model());
+        const QModelIndex cell = proxy->mapFromSource(source);
+        tree->setCurrentIndex(cell);
+        tree->edit(cell);
+        auto* edit = qobject_cast<QLineEdit*>(tree->indexWidget(cell));
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setText(text);
+    };
+
+    typeWithoutEnter(kName, QStringLiteral("张三"));
+    ASSERT_TRUE(Commands().execute(Cmd::ShowData)); // F5
+    EXPECT_EQ(doc()->m_strRecipientName, QStringLiteral("张三"));
+
+    typeWithoutEnter(kSender, QStringLiteral("王示例"));
+    ASSERT_TRUE(Commands().execute(Cmd::FormSaveDefaults));
+    const QList<TemplateField> fields =
+        TemplateLayout::ReadFieldList(folder.file("Element/SampleShunda.xml"));
+    const auto sender = std::find_if(fields.begin(), fields.end(),
+                                     [](const TemplateField& f) { return f.label == kSender; });
+    ASSERT_NE(sender, fields.end());
+    EXPECT_EQ(sender->defaultText, QStringLiteral("王示例"));
+
+    typeWithoutEnter(kName, QStringLiteral("李四"));
+    CPromptService::queueAnswer(true);
+    ASSERT_TRUE(Commands().execute(Cmd::FormClear));
+    EXPECT_EQ(tree->indexWidget(tree->currentIndex()), nullptr);
+    EXPECT_EQ(Value(kName), QString());
 }
