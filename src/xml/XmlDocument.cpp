@@ -7,9 +7,11 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +89,35 @@ inline const char16_t* FindAny(const char16_t* p, const char16_t* end, char16_t 
     return end;
 }
 
+// Bit k set when p[k] is a, b or c, for the first 16 units of [p, end).
+inline unsigned MatchMask16(const char16_t* p, const char16_t* end, char16_t a, char16_t b,
+                            char16_t c)
+{
+#if XML_SSE2
+    if (end - p >= 16) {
+        const __m128i va = _mm_set1_epi16(short(a));
+        const __m128i vb = _mm_set1_epi16(short(b));
+        const __m128i vc = _mm_set1_epi16(short(c));
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        const __m128i hitLo =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lo, va), _mm_cmpeq_epi16(lo, vb)),
+                         _mm_cmpeq_epi16(lo, vc));
+        const __m128i hitHi =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(hi, va), _mm_cmpeq_epi16(hi, vb)),
+                         _mm_cmpeq_epi16(hi, vc));
+        return unsigned(_mm_movemask_epi8(_mm_packs_epi16(hitLo, hitHi)));
+    }
+#endif
+    unsigned mask = 0;
+    const ptrdiff_t count = std::min<ptrdiff_t>(16, end - p);
+    for (ptrdiff_t k = 0; k < count; ++k) {
+        if (p[k] == a || p[k] == b || p[k] == c)
+            mask |= 1u << k;
+    }
+    return mask;
+}
+
 inline const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t a)
 {
     return FindAny(p, end, a, a, a);
@@ -94,7 +125,9 @@ inline const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t
 
 inline bool IsSpace(char16_t c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    // One test for the common case: the four are the only units below 33 with a bit here.
+    constexpr uint64_t kSpaces = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
+    return c <= ' ' && (kSpaces >> c & 1);
 }
 
 inline char16_t Lower(char16_t c)
@@ -372,9 +405,15 @@ public:
     size_t TagNameEnd(size_t from) const
     {
         size_t i = from;
-        while (i < m_n && !IsSpace(m_s[i]) && m_s[i] != '/' && m_s[i] != '>')
+        while (i < m_n && !EndsTagName(m_s[i]))
             ++i;
         return i;
+    }
+
+    static bool EndsTagName(char16_t c)
+    {
+        // Name units are mostly letters, above all three tests.
+        return c <= '>' && (IsSpace(c) || c == '/' || c == '>');
     }
 
 private:
@@ -417,31 +456,38 @@ private:
         const char16_t* s = m_s;
         const size_t n = m_n;
         size_t lastQuote = npos; // the closing quote of the last quoted value
-        for (size_t i = nameEnd; i < n;) {
-            i = size_t(FindAny(s + i, s + n, u'>', u'"', u'\'') - s);
-            if (i == n)
-                break;
-            const char16_t c = s[i];
-            if (c == '>') {
-                // Empty when "/>" ends it and the "/" follows the name, whitespace or a quote.
-                const bool empty = s[i - 1] == '/' && i - 1 > p + 1 &&
-                                   (i - 1 == nameEnd || IsSpace(s[i - 2]) || i - 2 == lastQuote);
-                return {empty ? NodeKind::EmptyTag : NodeKind::StartTag, i + 1, nameEnd};
+        char16_t quote = 0;      // the quote of the value being skipped
+        // Quotes and ">" are taken from a mask of 16 units at a time: values are short, so
+        // most masks hold a whole value.
+        for (size_t base = nameEnd; base < n; base += 16) {
+            for (unsigned mask = MatchMask16(s + base, s + n, u'>', u'"', u'\''); mask != 0;
+                 mask &= mask - 1) {
+                const size_t i = base + size_t(std::countr_zero(mask));
+                const char16_t c = s[i];
+                if (quote != 0) {
+                    if (c == quote) {
+                        quote = 0;
+                        lastQuote = i;
+                    }
+                    continue;
+                }
+                if (c == '>') {
+                    // Empty when "/>" ends it and the "/" follows the name, whitespace or a
+                    // quote.
+                    const bool empty =
+                        s[i - 1] == '/' && i - 1 > p + 1 &&
+                        (i - 1 == nameEnd || IsSpace(s[i - 2]) || i - 2 == lastQuote);
+                    return {empty ? NodeKind::EmptyTag : NodeKind::StartTag, i + 1, nameEnd};
+                }
+                // A quote opens a value only as the first non-whitespace after an "=" (one that
+                // follows the name; nothing between lies in a value, as values are skipped
+                // whole).
+                size_t j = i;
+                while (j > nameEnd && IsSpace(s[j - 1]))
+                    --j;
+                if (j != nameEnd && s[j - 1] == '=')
+                    quote = c;
             }
-            // A quote opens a value only as the first non-whitespace after an "=" (one that
-            // follows the name; nothing between lies in a value, as values are skipped whole).
-            size_t j = i;
-            while (j > nameEnd && IsSpace(s[j - 1]))
-                --j;
-            if (j == nameEnd || s[j - 1] != '=') {
-                ++i;
-                continue;
-            }
-            const size_t q = Find(i + 1, c);
-            if (q == npos)
-                break;
-            lastQuote = q;
-            i = q + 1;
         }
         return Unterminated("start_tag", error);
     }
@@ -515,8 +561,14 @@ struct CXmlDocument::Impl
     bool m_bIgnoreCase = false;
 
     // Element index in blocks of kBlockSize records; only the last block is ever smaller.
-    std::vector<std::unique_ptr<ElementRecord[]>> m_blocks;
-    std::vector<uint32_t> m_blockSizes;
+    // Blocks are malloc'd so that the last one can grow by realloc, mostly without a copy.
+    struct FreeBlock
+    {
+        void operator()(ElementRecord* p) const { std::free(p); }
+    };
+    using Block = std::unique_ptr<ElementRecord[], FreeBlock>;
+    std::vector<Block> m_blocks;
+    uint32_t m_nLastBlock = 0; // records in the last block
     uint32_t m_nCapacity = 0;
     uint32_t m_iPosFree = 1;
     std::unordered_map<uint32_t, uint32_t> m_longStartTags;
@@ -529,23 +581,32 @@ struct CXmlDocument::Impl
 
     // ---- index storage -------------------------------------------------------------------
 
+    // Gives block room for exactly that many records, keeping the records it had.
+    static void Resize(Block& block, uint32_t records)
+    {
+        void* p = std::realloc(block.get(), size_t(records) * sizeof(ElementRecord));
+        if (p == nullptr)
+            throw std::bad_alloc();
+        (void)block.release();
+        block.reset(static_cast<ElementRecord*>(p));
+    }
+
     void Grow(uint32_t capacity)
     {
         uint32_t need = capacity - m_nCapacity;
-        if (!m_blocks.empty() && m_blockSizes.back() < kBlockSize) {
-            // Only the last, partly used block is reallocated.
-            const uint32_t old = m_blockSizes.back();
-            const uint32_t size = std::min(kBlockSize, old + need);
-            std::unique_ptr<ElementRecord[]> block(new ElementRecord[size]);
-            std::memcpy(block.get(), m_blocks.back().get(), old * sizeof(ElementRecord));
-            m_blocks.back() = std::move(block);
-            m_blockSizes.back() = size;
-            need -= size - old;
+        if (need > 0 && !m_blocks.empty() && m_nLastBlock < kBlockSize) {
+            // Only the last, partly used block grows.
+            const uint32_t size = std::min(kBlockSize, m_nLastBlock + need);
+            Resize(m_blocks.back(), size);
+            need -= size - m_nLastBlock;
+            m_nLastBlock = size;
         }
         while (need > 0) {
             const uint32_t size = std::min(kBlockSize, need);
-            m_blocks.emplace_back(new ElementRecord[size]);
-            m_blockSizes.push_back(size);
+            Block block;
+            Resize(block, size);
+            m_blocks.push_back(std::move(block));
+            m_nLastBlock = size;
             need -= size;
         }
         m_nCapacity = capacity;
@@ -553,12 +614,25 @@ struct CXmlDocument::Impl
 
     void ResetIndex(size_t textLength)
     {
-        m_blocks.clear();
-        m_blockSizes.clear();
-        m_nCapacity = 0;
+        const uint32_t capacity = uint32_t(textLength / 64 + 8);
+        // The first block is kept, resized to what the text needs, when that saves an
+        // allocation: always when it shrinks, and when it is a new document's small one.
+        const uint32_t first = std::min(kBlockSize, capacity);
+        if (m_blocks.size() > 1) {
+            m_blocks.resize(1);
+            m_nLastBlock = kBlockSize;
+        }
+        if (!m_blocks.empty() && (m_nLastBlock >= first || m_nLastBlock <= 8)) {
+            Resize(m_blocks.front(), first);
+            m_nLastBlock = first;
+            m_nCapacity = first;
+        } else {
+            m_blocks.clear();
+            m_nCapacity = 0;
+        }
         m_longStartTags.clear();
         m_longEndTags.clear();
-        Grow(uint32_t(textLength / 64 + 8));
+        Grow(capacity);
         Rec(0) = ElementRecord{};
         m_iPosFree = 1;
     }
@@ -723,8 +797,8 @@ struct CXmlDocument::Impl
         const char16_t* s;
         size_t n;
         std::vector<OpenElement> open;
-        // Open elements by name: 23 buckets keyed by the sum of the name's code units, each
-        // a chain through open from its innermost element outward.
+        // Open elements by name: 23 buckets keyed by Bucket, each a chain through open from its
+        // innermost element outward.
         std::array<int32_t, 23> buckets;
         std::array<uint32_t, 23> bucketSizes{};
         // Exact open-name counts, built only once a bucket grows long, so that an end tag
@@ -743,17 +817,15 @@ struct CXmlDocument::Impl
             return {s + e.nameStart, e.nameLength};
         }
 
-        uint32_t Bucket(std::u16string_view name) const
+        // From the length and the first and last units, lowered: names that compare equal
+        // in either case mode share a bucket, and no unit in between is read.
+        static uint32_t Bucket(std::u16string_view name)
         {
-            uint32_t sum = 0;
-            if (doc.m_bIgnoreCase) {
-                for (char16_t c : name)
-                    sum += Lower(c);
-            } else {
-                for (char16_t c : name)
-                    sum += c;
-            }
-            return sum % 23;
+            if (name.empty())
+                return 0;
+            return (uint32_t(Lower(name.front())) * 31 + Lower(name.back()) +
+                    uint32_t(name.size())) %
+                   23;
         }
 
         bool SameName(std::u16string_view a, std::u16string_view b) const
@@ -761,7 +833,7 @@ struct CXmlDocument::Impl
             if (a.size() != b.size())
                 return false;
             if (!doc.m_bIgnoreCase)
-                return a == b;
+                return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
             for (size_t i = 0; i < a.size(); ++i) {
                 if (Lower(a[i]) != Lower(b[i]))
                     return false;
@@ -869,6 +941,16 @@ struct CXmlDocument::Impl
                 Pop();
         }
 
+        // Ends the innermost open element with the end tag at [p, end).
+        void CloseInnermost(size_t p, size_t end)
+        {
+            const uint32_t r = open.back().record;
+            ElementRecord& e = doc.Rec(r);
+            e.nLength = int32_t(end - size_t(e.nStart));
+            doc.SetEndTagLength(r, end - p);
+            Pop();
+        }
+
         void Run()
         {
             NodeScanner scanner(s, n);
@@ -897,6 +979,17 @@ struct CXmlDocument::Impl
                     break;
                 }
                 case NodeKind::EndTag: {
+                    // Most end tags close the innermost element: its name, then a unit that
+                    // ends a name (the open name has none), means the names are the same.
+                    if (!open.empty()) {
+                        const OpenElement& top = open.back();
+                        const size_t nameEnd = p + 2 + top.nameLength;
+                        if (nameEnd < node.end && NodeScanner::EndsTagName(s[nameEnd]) &&
+                            SameName(Name(top), {s + p + 2, top.nameLength})) {
+                            CloseInnermost(p, node.end);
+                            break;
+                        }
+                    }
                     const size_t nameEnd = scanner.TagNameEnd(p + 2);
                     const std::u16string_view name(s + p + 2, nameEnd - p - 2);
                     long k = -1;
@@ -910,11 +1003,7 @@ struct CXmlDocument::Impl
                         break;
                     }
                     CloseUnended(k, p + 1);
-                    const uint32_t r = open.back().record;
-                    ElementRecord& e = doc.Rec(r);
-                    e.nLength = int32_t(node.end - size_t(e.nStart));
-                    doc.SetEndTagLength(r, node.end - p);
-                    Pop();
+                    CloseInnermost(p, node.end);
                     break;
                 }
                 case NodeKind::Error:
@@ -1212,7 +1301,7 @@ struct CXmlDocument::Impl
             if (base >= m_iPosFree)
                 break;
             ElementRecord* block = m_blocks[b].get();
-            const uint32_t count = std::min(m_blockSizes[b], m_iPosFree - base);
+            const uint32_t count = std::min(kBlockSize, m_iPosFree - base);
             for (uint32_t k = b == 0 ? 1 : 0; k < count; ++k) {
                 ElementRecord& e = block[k];
                 if (e.nLevelFlags & kRemoved)

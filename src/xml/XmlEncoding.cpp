@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <iterator>
 #include <sys/mman.h>
 
 #if defined(__SSE2__)
@@ -85,6 +86,15 @@ private:
 
 namespace {
 
+// Lengthens text to units. resize would fill the new units one at a time; copying them from
+// a block of zeros runs at memcpy speed. Their values do not matter: they are written next.
+void Extend(std::u16string& text, size_t units)
+{
+    static const char16_t kZeros[4096] = {};
+    while (text.size() < units)
+        text.append(kZeros, std::min(units - text.size(), std::size(kZeros)));
+}
+
 // Appends the UTF-16 form of the bytes. With Strict, stops at the first ill-formed sequence
 // and returns false; otherwise each ill-formed byte becomes U+FFFD.
 template <bool Strict> bool Decode(const char* data, size_t size, std::u16string& out)
@@ -99,7 +109,7 @@ template <bool Strict> bool Decode(const char* data, size_t size, std::u16string
     size_t done = base;
     while (i < size) {
         const size_t stop = std::min(size, i + kSlice);
-        out.resize(done + (stop - i) + 4);
+        Extend(out, done + (stop - i) + 4);
         char16_t* const first = out.data() + done;
         char16_t* o = first;
         while (i < stop) {
