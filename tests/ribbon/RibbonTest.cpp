@@ -198,6 +198,27 @@ TEST_F(RibbonTest, EditRunsItsCommandOnEnterFocusOutAndSpin)
     EXPECT_EQ(runs.mid(before), QStringList({"3005"}));
 }
 
+TEST_F(RibbonTest, ButtonClickedWhileABoxIsBeingTypedInTakesTheTypedTextFirst)
+{
+    // Ribbon buttons take no focus, so the box keeps it while its button is clicked.
+    Record(Cmd::PaperWidth);
+    Commands().setHandler(Cmd::SavePaperSize, window.get(), [this] { runs.append("save"); });
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* line = Edit(Cmd::PaperWidth)->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, "2100");
+    auto* save = qobject_cast<QToolButton*>(ribbon->FindByID(Cmd::SavePaperSize));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(line->hasFocus());
+    // A second click with nothing typed since runs the button alone.
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(runs, QStringList({"2100", "save", "save"}));
+}
+
 TEST_F(RibbonTest, ComboBoxRunsItsCommandOncePerChoice)
 {
     Record(Cmd::FontSize);

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionEvent>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -519,7 +520,13 @@ void CRibbonBar::BindButton(QAbstractButton* button, QAction* action)
 {
     SyncButton(button, action);
     button->setStatusTip(action->statusTip());
-    connect(button, &QAbstractButton::clicked, action, [button, action] {
+    connect(button, &QAbstractButton::clicked, action, [this, button, action] {
+        // Ribbon buttons take no focus, so a box of the ribbon that was typed into still has
+        // it: the box hands its text over first, as leaving it would, so that the command
+        // sees what the box shows (a paper width typed, then "纸张规格" clicked).
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (line && line->isModified() && isAncestorOf(line))
+            emit line->editingFinished();
         action->trigger();
         // An action without handler or update handler keeps its own state.
         SyncButton(button, action);
