@@ -200,23 +200,34 @@ TEST_F(RibbonTest, EditRunsItsCommandOnEnterFocusOutAndSpin)
 
 TEST_F(RibbonTest, ButtonClickedWhileABoxIsBeingTypedInTakesTheTypedTextFirst)
 {
-    // Ribbon buttons take no focus, so the box keeps it while its button is clicked.
-    Record(Cmd::PaperWidth);
-    Commands().setHandler(Cmd::SavePaperSize, window.get(), [this] { runs.append("save"); });
+    // Ribbon buttons take no focus, so the box keeps it while a button is clicked: an edit
+    // box (its line edit has the focus) and an editable combo box (the box has it).
+    const struct
+    {
+        int box;
+        int button;
+    } cases[] = {{Cmd::PaperWidth, Cmd::SavePaperSize}, {Cmd::FontSize, Cmd::FontSave}};
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QLineEdit* line = Edit(Cmd::PaperWidth)->lineEdit();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, "2100");
-    auto* save = qobject_cast<QToolButton*>(ribbon->FindByID(Cmd::SavePaperSize));
-    ASSERT_NE(save, nullptr);
-    QTest::mouseClick(save, Qt::LeftButton);
-    ASSERT_TRUE(line->hasFocus());
-    // A second click with nothing typed since runs the button alone.
-    QTest::mouseClick(save, Qt::LeftButton);
-    EXPECT_EQ(runs, QStringList({"2100", "save", "save"}));
+    for (const auto& c : cases) {
+        runs.clear();
+        Record(c.box);
+        Commands().setHandler(c.button, window.get(), [this] { runs.append("button"); });
+        QWidget* box = ribbon->FindByID(c.box);
+        QLineEdit* line = Combo(c.box) ? Combo(c.box)->lineEdit() : Edit(c.box)->lineEdit();
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, "21");
+        auto* button = qobject_cast<QToolButton*>(ribbon->FindByID(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(box->isAncestorOf(QApplication::focusWidget()) ||
+                    box == QApplication::focusWidget());
+        // A second click with nothing typed since runs the button alone.
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(runs, QStringList({"21", "button", "button"})) << c.box;
+    }
 }
 
 TEST_F(RibbonTest, ComboBoxRunsItsCommandOncePerChoice)
@@ -454,3 +465,25 @@ TEST(RibbonFrame, CommandKeysWinOverTheKeysOfTheFocusedTextBox)
 }
 
 } // namespace
+
+// The letter of the colour button is drawn in the look's text colour: switching from the dark
+// look to a light one must not leave a white letter on a light ribbon.
+TEST(RibbonColourButton, LetterFollowsALookChange)
+{
+    CRibbonColourButton button(Cmd::FontColour);
+    auto letterLightness = [&button] {
+        const QImage image = button.icon().pixmap(QSize(16, 16)).toImage();
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < image.height() * 11 / 16; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > strongest.alpha())
+                    strongest = image.pixelColor(x, y);
+        return strongest.lightness();
+    };
+    for (const QColor text : {QColor(240, 240, 240), QColor(20, 20, 20)}) {
+        QPalette look = button.palette();
+        look.setColor(QPalette::ButtonText, text);
+        button.setPalette(look);
+        EXPECT_NEAR(letterLightness(), text.lightness(), 40) << text.name().toStdString();
+    }
+}

@@ -524,7 +524,9 @@ void CRibbonBar::BindButton(QAbstractButton* button, QAction* action)
         // Ribbon buttons take no focus, so a box of the ribbon that was typed into still has
         // it: the box hands its text over first, as leaving it would, so that the command
         // sees what the box shows (a paper width typed, then "纸张规格" clicked).
-        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QWidget* focus = QApplication::focusWidget();
+        auto* combo = qobject_cast<QComboBox*>(focus);
+        QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus);
         if (line && line->isModified() && isAncestorOf(line))
             emit line->editingFinished();
         action->trigger();
