@@ -15,8 +15,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -41,6 +44,11 @@ void CDolvaneApp::InitApplication()
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     InstallFontSubstitutions();
+    // The program speaks Chinese; so do Qt's own dialogs (file dialogs, print dialog).
+    auto* qtTexts = new QTranslator(qApp);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
 }
 
 CDolvaneApp::CommandLine CDolvaneApp::ParseCommandLine(const QStringList& arguments)
