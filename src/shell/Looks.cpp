@@ -110,5 +110,15 @@ void Looks::Apply(int lookCommand)
 {
     if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(Palette(lookCommand));
+    const QPalette palette = Palette(lookCommand);
+    QApplication::setPalette(palette);
+    // Lists and trees stay black on white, but their expand arrows and headers take the
+    // frame's text and button colours: a light text (the dark look) would vanish on white.
+    QPalette lists = palette;
+    if (palette.color(QPalette::WindowText).lightness() > 128) {
+        lists.setColor(QPalette::WindowText, Qt::black);
+        lists.setColor(QPalette::ButtonText, Qt::black);
+        lists.setColor(QPalette::Button, palette.color(QPalette::AlternateBase));
+    }
+    QApplication::setPalette(lists, "QAbstractItemView");
 }

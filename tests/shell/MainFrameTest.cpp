@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 using testing_support::ReadAll;
@@ -145,6 +146,25 @@ TEST_F(ShellTest, LookIsAppliedStoredAndRestored)
               Looks::Palette(Cmd::LookWinXP).color(QPalette::Window));
     EXPECT_NE(Looks::Palette(Cmd::LookWinXP).color(QPalette::Window),
               Looks::Palette(Cmd::LookOffice2007Black).color(QPalette::Window));
+}
+
+// Lists and trees are black on white in every look; their expand arrows and header texts must
+// read there too, also in the dark look whose frame text is light.
+TEST(Looks, TreeArrowsAndHeadersReadOnWhiteInEveryLook)
+{
+    for (const int look : {Cmd::LookOffice2007Blue, Cmd::LookOffice2007Black,
+                           Cmd::LookOffice2007Silver, Cmd::LookOffice2007Aqua}) {
+        Looks::Apply(look);
+        QTreeView tree;
+        tree.ensurePolished(); // class palettes apply from the polish on
+        const QPalette lists = tree.palette();
+        const auto contrast = [&lists](QPalette::ColorRole fore, QPalette::ColorRole back) {
+            return std::abs(lists.color(fore).lightness() - lists.color(back).lightness());
+        };
+        EXPECT_GT(contrast(QPalette::WindowText, QPalette::Base), 120) << look;
+        EXPECT_GT(contrast(QPalette::ButtonText, QPalette::Button), 120) << look;
+    }
+    Looks::Apply(Looks::kDefault);
 }
 
 // Pane, caption bar and status bar switches: each hides a shown bar, shows a hidden one and
