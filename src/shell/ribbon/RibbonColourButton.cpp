@@ -101,6 +101,14 @@ void CRibbonColourButton::ChooseOther()
         Choose(colour);
 }
 
+// The letter takes the look's text colour, so the icon is drawn again when the look changes.
+void CRibbonColourButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        UpdateIcon();
+}
+
 // The letter "A" over a bar of the current colour.
 void CRibbonColourButton::UpdateIcon()
 {

@@ -40,6 +40,9 @@ public:
 signals:
     void commandRequested(int id);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void Choose(const QColor& colour);
     void ChooseOther();
