@@ -460,7 +460,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         const QKeySequence pressed(key->keyCombination());
         for (QAction* act : actions()) {
             if (act->isEnabled() && act->shortcuts().contains(pressed)) {
-                // Not taken by the focus widget: the command's shortcut runs.
+                // Not taken by the focus widget: the command's shortcut runs, after a ribbon
+                // box that was typed into has handed its text over.
+                m_pRibbon->CommitFocusedBox();
                 event->ignore();
                 return true;
             }

@@ -461,6 +461,22 @@ TEST(RibbonFrame, CommandKeysWinOverTheKeysOfTheFocusedTextBox)
     // Keys that are no command's stay with the text box.
     QTest::keyClick(edit, Qt::Key_End);
     EXPECT_EQ(edit->cursorPosition(), 3);
+
+    // A shortcut pressed while a ribbon box holds typed text runs after the box's command.
+    QStringList order;
+    Commands().setHandler(Cmd::PaperWidth, &frame, [&] {
+        QString width;
+        frame.GetRibbonText(Cmd::PaperWidth, &width);
+        order << QStringLiteral("width ") + width;
+    });
+    Commands().setHandler(Cmd::ShowData, &frame, [&] { order << QStringLiteral("show"); });
+    auto* width = qobject_cast<CRibbonEdit*>(frame.ribbon()->FindByID(Cmd::PaperWidth));
+    ASSERT_NE(width, nullptr);
+    width->lineEdit()->setFocus();
+    width->lineEdit()->selectAll();
+    QTest::keyClicks(width->lineEdit(), QStringLiteral("2100"));
+    QTest::keyClick(width->lineEdit(), Qt::Key_F5);
+    EXPECT_EQ(order, QStringList({QStringLiteral("width 2100"), QStringLiteral("show")}));
     Commands().clear();
 }
 

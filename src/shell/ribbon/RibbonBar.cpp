@@ -521,19 +521,24 @@ void CRibbonBar::BindButton(QAbstractButton* button, QAction* action)
     SyncButton(button, action);
     button->setStatusTip(action->statusTip());
     connect(button, &QAbstractButton::clicked, action, [this, button, action] {
-        // Ribbon buttons take no focus, so a box of the ribbon that was typed into still has
-        // it: the box hands its text over first, as leaving it would, so that the command
-        // sees what the box shows (a paper width typed, then "纸张规格" clicked).
-        QWidget* focus = QApplication::focusWidget();
-        auto* combo = qobject_cast<QComboBox*>(focus);
-        QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus);
-        if (line && line->isModified() && isAncestorOf(line))
-            emit line->editingFinished();
+        // Ribbon buttons take no focus, so a box of the ribbon that was typed into still has it.
+        CommitFocusedBox();
         action->trigger();
         // An action without handler or update handler keeps its own state.
         SyncButton(button, action);
     });
     m_pActionSink->Bind(button, action);
+}
+
+void CRibbonBar::CommitFocusedBox()
+{
+    // The box hands its text over first, as leaving it would, so that the command that follows
+    // sees what the box shows (a paper width typed, then "纸张规格" clicked or Ctrl+P pressed).
+    QWidget* focus = QApplication::focusWidget();
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus);
+    if (line && line->isModified() && isAncestorOf(line))
+        emit line->editingFinished();
 }
 
 void CRibbonBar::AttachTip(QWidget* widget, int id)

@@ -54,6 +54,10 @@ public:
     // The application menu's recent-documents list.
     void SetRecentFiles(const QStringList& paths);
 
+    // A ribbon edit or combo box that has the focus and was typed into runs its command now,
+    // before a command from a button or a shortcut that would otherwise miss the typed text.
+    void CommitFocusedBox();
+
     // Building.
     void SetApplicationButton(const QIcon& icon, const QString& keyTip, const QString& toolTip);
     CRibbonApplicationMenu* ApplicationMenu() const { return m_pAppMenu; }
