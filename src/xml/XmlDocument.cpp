@@ -759,8 +759,19 @@ struct CXmlDocument::Impl
             m_strResult += Ascii(textName);
             m_strResult += u"=\"";
             // Names are cut like messages, so one entry cannot make the report grow far
-            // past its limit.
-            AppendEscaped(m_strResult, textValue.substr(0, 100));
+            // past its limit; the cut counts the escaped text and never splits a reference.
+            std::u16string escaped;
+            for (char16_t c : textValue) {
+                const size_t kept = escaped.size();
+                AppendEscaped(escaped, std::u16string_view(&c, 1));
+                if (escaped.size() > 100) {
+                    escaped.resize(kept);
+                    if (!escaped.empty() && escaped.back() >= 0xD800 && escaped.back() < 0xDC00)
+                        escaped.pop_back();
+                    break;
+                }
+            }
+            m_strResult += escaped;
             m_strResult += u'"';
         }
         if (numName) {

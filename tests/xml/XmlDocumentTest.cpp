@@ -407,6 +407,22 @@ TEST(XmlRecovery, ReportStopsGrowingAtItsLimit)
     EXPECT_LT(report.size(), 1100u);
     EXPECT_EQ(report.substr(report.size() - 2), u"/>");
     EXPECT_TRUE(doc.FindElement());
+
+    // Names full of characters that escape to several are cut after escaping, whole.
+    std::u16string marks = u"<a>";
+    for (int i = 0; i < 20; ++i)
+        marks += u"</" + std::u16string(300, u'&') + u">";
+    marks += u"</a>";
+    const std::u16string escaped = CXmlDocument(marks).GetResultReport();
+    const size_t value = escaped.find(u"tagname=\"") + 9;
+    const size_t valueEnd = escaped.find(u'"', value);
+    EXPECT_EQ(escaped.substr(value, valueEnd - value), [] {
+        std::u16string twenty;
+        for (int i = 0; i < 20; ++i)
+            twenty += u"&amp;";
+        return twenty;
+    }());
+    EXPECT_LT(escaped.size(), 1200u);
 }
 
 // ---- size and depth ---------------------------------------------------------------------------
