@@ -1333,6 +1333,28 @@ struct CXmlDocument::Impl
 
     bool Fits(size_t added) const { return m_strDoc.size() + added <= kMaxTextLength; }
 
+    // Whether the start tag of r, with removed units at offset at replaced by insert, still
+    // reads as the same kind of tag ending at its own ">". Attribute scanning and tag
+    // scanning read odd tags differently (a "/" or quote inside an unquoted value); an edit
+    // that would make the tag empty, or end it elsewhere, would change the document's
+    // structure, so it is not made.
+    bool KeepsTagShape(uint32_t r, size_t at, size_t removed, std::u16string_view insert) const
+    {
+        const size_t start = size_t(Rec(r).nStart);
+        const size_t length = StartTagLength(r);
+        if (start + length > m_strDoc.size() || at < start || at + removed > start + length)
+            return false;
+        const std::u16string_view tag = std::u16string_view(m_strDoc).substr(start, length);
+        std::u16string edited(tag.substr(0, at - start));
+        edited += insert;
+        edited += tag.substr(at - start + removed);
+        NodeError error;
+        const Node before = NodeScanner(tag.data(), tag.size()).Scan(0, error);
+        const Node after = NodeScanner(edited.data(), edited.size()).Scan(0, error);
+        return after.kind == before.kind &&
+               (before.end == tag.size()) == (after.end == edited.size());
+    }
+
     bool SetAttribute(uint32_t r, std::u16string_view name, std::u16string_view value)
     {
         if (r == 0 || !IsWritableName(name))
@@ -1354,15 +1376,11 @@ struct CXmlDocument::Impl
             insert += name;
             insert += u"=\"";
         }
-        // In a start tag with an end tag whose text ends in "/>", that "/" belongs to the last
-        // token; a quoted value written right before it would make the tag an empty-element
-        // tag and change the document's structure, so such a tag is left as it is.
-        if (removed == 0 && EndTagLength(r) > 0 && at + 1 < m_strDoc.size() &&
-            m_strDoc[at] == u'/' && m_strDoc[at + 1] == u'>')
-            return false;
         AppendEscaped(insert, value);
         insert += u'"';
         if (!Fits(insert.size()))
+            return false;
+        if (!KeepsTagShape(r, at, removed, insert))
             return false;
         m_strDoc.replace(at, removed, insert);
         SetStartTagLength(r, StartTagLength(r) - removed + insert.size());
