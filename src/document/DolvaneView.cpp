@@ -50,7 +50,11 @@ CDolvaneView::CDolvaneView(CDolvaneDoc* doc, QWidget* parent)
             LoadFontSettings();
             OnInitialUpdate();
         });
-        connect(m_pDoc, &CDolvaneDoc::contentsChanged, viewport(), qOverload<>(&QWidget::update));
+        // A new document releases the image: the range follows whatever is drawn now.
+        connect(m_pDoc, &CDolvaneDoc::contentsChanged, this, [this] {
+            UpdateScrollRange();
+            viewport()->update();
+        });
     }
     RegisterCommands();
     UpdateScrollRange();

@@ -133,6 +133,12 @@ TEST_F(ViewTest, StatusBarAndScrollRangeFollowTheImage)
                      Qt::NoModifier);
     QCoreApplication::sendEvent(View()->viewport(), &move);
     EXPECT_EQ(frame->PaneText(Cmd::StatusCoordinates), "X:80 Y:47");
+
+    // A new waybill has no image: nothing is left to scroll over.
+    ASSERT_TRUE(Doc()->OnNewDocument());
+    EXPECT_TRUE(Doc()->m_imgBackground.isNull());
+    EXPECT_EQ(h->maximum(), qMax(0, 100 - View()->viewport()->width()));
+    EXPECT_EQ(v->maximum(), qMax(0, 100 - View()->viewport()->height()));
 }
 
 TEST_F(ViewTest, OnlyARealPrintOfAPlacedFieldMarksTheWaybillPrinted)
