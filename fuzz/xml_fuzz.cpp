@@ -2,6 +2,7 @@
 // Checks that nothing crashes and that edits of a well-formed document keep the index true
 // to the text: the tree walked through the edited index equals that of the text parsed anew.
 #include "xml/XmlDocument.h"
+#include "xml/XmlTestUtil.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,30 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string Walk(CXmlDocument& doc)
-{
-    doc.ResetPosition();
-    std::string out;
-    int depth = 0;
-    int steps = 0;
-    while (++steps < 100000) {
-        if (doc.FindElement()) {
-            for (char16_t c : doc.GetAttribute(u"id"))
-                out += char(c);
-            out += '(';
-            doc.EnterElement();
-            ++depth;
-            continue;
-        }
-        if (depth == 0)
-            break;
-        doc.LeaveElement();
-        --depth;
-        out += ')';
-    }
-    return out;
-}
 
 // A file the loader reads, rewritten for every input without touching the disk.
 const std::string& MemoryFile(const uint8_t* data, size_t size)
@@ -124,9 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     if (wellFormed && opCount > 0) {
-        const std::string edited = Walk(doc);
-        CXmlDocument fresh(doc.GetDocumentText());
-        if (Walk(fresh) != edited)
+        if (xml_test::Walk(doc) != xml_test::Reparsed(doc))
             abort();
     }
     return 0;

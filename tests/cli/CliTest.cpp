@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using testing_support::SampleFolder;
@@ -14,29 +13,14 @@ using testing_support::WriteAll;
 
 namespace {
 
-struct CliResult
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QJsonDocument json() const { return QJsonDocument::fromJson(out); }
-};
+using CliResult = testing_support::CliRun;
 
 class CliTest : public testing::Test
 {
 protected:
     CliResult Run(const QStringList& args) const
     {
-        QProcess process;
-        process.start(QStringLiteral(DOLVANE_PROGRAM_DIR "/dolvane-cli"),
-                      QStringList{QStringLiteral("--folder"), m_folder.path()} + args);
-        CliResult r;
-        if (!process.waitForFinished(30000))
-            return r;
-        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = process.readAllStandardOutput();
-        r.err = process.readAllStandardError();
-        return r;
+        return testing_support::RunCli(m_folder.path(), args);
     }
 
     SampleFolder m_folder;

@@ -27,25 +27,14 @@ namespace {
 constexpr char kQueue[] = "DolvanePDF";
 const QString kImport = QStringLiteral("SampleYunjie.png"); // paper 240 × 140 mm, offset (−4, 6)
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString err;
-};
+using testing_support::CliRun;
 
 class PrintEndToEndTest : public testing::Test
 {
 protected:
     CliRun Cli(const QStringList& args) const
     {
-        QProcess process;
-        process.start(QStringLiteral(DOLVANE_PROGRAM_DIR "/dolvane-cli"),
-                      QStringList{QStringLiteral("--folder"), m_folder.path()} + args);
-        CliRun r;
-        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-            r.exitCode = process.exitCode();
-        r.err = QString::fromUtf8(process.readAllStandardError());
-        return r;
+        return testing_support::RunCli(m_folder.path(), args);
     }
 
     // A waybill of the sample template whose value k is "V<k>"; field 2 has two lines.

@@ -4,7 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -42,6 +42,19 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
+}
+
+CliRun RunCli(const QString& folder, const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(DOLVANE_PROGRAM_DIR "/dolvane-cli"),
+                  QStringList{QStringLiteral("--folder"), folder} + args);
+    CliRun r;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        r.exitCode = process.exitCode();
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
 }
 
 } // namespace testing_support

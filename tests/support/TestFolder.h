@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonDocument>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-
 #include <memory>
 
 namespace testing_support {
@@ -23,5 +25,15 @@ private:
 // Bytes of a file ("" when it cannot be read).
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
+
+// dolvane-cli of the staged program folder run on a program folder, as a separate process.
+struct CliRun
+{
+    int exitCode = -1; // -1 when it did not end normally within a minute
+    QByteArray out;
+    QByteArray err;
+    QJsonDocument json() const { return QJsonDocument::fromJson(out); }
+};
+CliRun RunCli(const QString& folder, const QStringList& args);
 
 } // namespace testing_support
