@@ -1334,8 +1334,8 @@ struct CXmlDocument::Impl
     bool Fits(size_t added) const { return m_strDoc.size() + added <= kMaxTextLength; }
 
     // Whether the start tag of r, with removed units at offset at replaced by insert, still
-    // reads as the same kind of tag ending at its own ">". Attribute scanning and tag
-    // scanning read odd tags differently (a "/" or quote inside an unquoted value); an edit
+    // reads as the same kind of tag with the same name, ending at its own ">". Attribute scanning
+    // and tag scanning read odd tags differently (a "/" or quote inside an unquoted value); an edit
     // that would make the tag empty, or end it elsewhere, would change the document's
     // structure, so it is not made.
     bool KeepsTagShape(uint32_t r, size_t at, size_t removed, std::u16string_view insert) const
@@ -1351,7 +1351,9 @@ struct CXmlDocument::Impl
         NodeError error;
         const Node before = NodeScanner(tag.data(), tag.size()).Scan(0, error);
         const Node after = NodeScanner(edited.data(), edited.size()).Scan(0, error);
-        return after.kind == before.kind &&
+        // The tag name (which end tags are matched against) must stay whole, too.
+        return after.kind == before.kind && at - start >= before.nameEnd &&
+               after.nameEnd == before.nameEnd &&
                (before.end == tag.size()) == (after.end == edited.size());
     }
 
