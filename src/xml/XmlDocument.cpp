@@ -640,8 +640,10 @@ struct CXmlDocument::Impl
     // Record numbers are 32-bit; a text small enough to index never needs more than it has.
     uint32_t NewRecord()
     {
+        // Doubling: the estimate from the text's length is low only for small elements,
+        // and then by about half.
         if (m_iPosFree == m_nCapacity)
-            Grow(m_nCapacity + std::max<uint32_t>(m_nCapacity / 2, 1));
+            Grow(m_nCapacity + std::clamp<uint32_t>(m_nCapacity, 1, 4 * kBlockSize));
         const uint32_t i = m_iPosFree++;
         Rec(i) = ElementRecord{};
         return i;
@@ -793,109 +795,114 @@ struct CXmlDocument::Impl
 
     // ---- parsing -------------------------------------------------------------------------
 
-    struct OpenElement
+    static bool SameName(std::u16string_view a, std::u16string_view b, bool ignoreCase)
     {
-        uint32_t record;
-        uint32_t nameStart;
-        uint32_t nameLength;
-        uint32_t bucket;
-        int32_t below; // the next open element further out in the same bucket, or -1
-    };
+        if (a.size() != b.size())
+            return false;
+        if (!ignoreCase)
+            return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (Lower(a[i]) != Lower(b[i]))
+                return false;
+        }
+        return true;
+    }
 
+    // Reads the text into the index. The open elements need no stack of their own: they are
+    // the innermost open one and its ancestors. While an element is open its record has no
+    // length yet, so nLength holds the length of its tag name until it is closed.
     struct Parser
     {
+        struct NameHash
+        {
+            bool ignoreCase;
+            size_t operator()(std::u16string_view name) const
+            {
+                uint64_t h = 14695981039346656037ull;
+                for (char16_t c : name)
+                    h = (h ^ (ignoreCase ? Lower(c) : c)) * 1099511628211ull;
+                return size_t(h);
+            }
+        };
+        struct NameEqual
+        {
+            bool ignoreCase;
+            bool operator()(std::u16string_view a, std::u16string_view b) const
+            {
+                return Impl::SameName(a, b, ignoreCase);
+            }
+        };
+
         Impl& doc;
         const char16_t* s;
         size_t n;
-        std::vector<OpenElement> open;
-        // Open elements by name: 23 buckets keyed by Bucket, each a chain through open from its
-        // innermost element outward.
-        std::array<int32_t, 23> buckets;
-        std::array<uint32_t, 23> bucketSizes{};
-        // Exact open-name counts, built only once a bucket grows long, so that an end tag
-        // matching nothing is rejected without walking a deep bucket.
-        std::unordered_map<std::u16string_view, uint32_t> openNames;
-        bool useOpenNames = false;
+        const bool ignoreCase;
+        uint32_t top = 0;   // the innermost open element; 0 when none is open
+        uint32_t depth = 0; // how many are open
+        // Open elements counted by name. Kept only from the first end tag that had to pass
+        // many open elements to find it matches none; from then on such a tag is rejected
+        // without a walk.
+        std::unordered_map<std::u16string_view, uint32_t, NameHash, NameEqual> openNames;
+        bool countNames = false;
 
-        Parser(Impl& d, const char16_t* text, size_t length) : doc(d), s(text), n(length)
+        Parser(Impl& d, const char16_t* text, size_t length)
+            : doc(d), s(text), n(length), ignoreCase(d.m_bIgnoreCase),
+              openNames(0, NameHash{ignoreCase}, NameEqual{ignoreCase})
         {
-            buckets.fill(-1);
-            open.reserve(7);
-        }
-
-        std::u16string_view Name(const OpenElement& e) const
-        {
-            return {s + e.nameStart, e.nameLength};
-        }
-
-        // From the length and the first and last units, lowered: names that compare equal
-        // in either case mode share a bucket, and no unit in between is read.
-        static uint32_t Bucket(std::u16string_view name)
-        {
-            if (name.empty())
-                return 0;
-            return (uint32_t(Lower(name.front())) * 31 + Lower(name.back()) +
-                    uint32_t(name.size())) %
-                   23;
         }
 
         bool SameName(std::u16string_view a, std::u16string_view b) const
         {
-            if (a.size() != b.size())
-                return false;
-            if (!doc.m_bIgnoreCase)
-                return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-            for (size_t i = 0; i < a.size(); ++i) {
-                if (Lower(a[i]) != Lower(b[i]))
-                    return false;
-            }
-            return true;
+            return Impl::SameName(a, b, ignoreCase);
         }
 
-        uint32_t Innermost() const { return open.empty() ? 0 : open.back().record; }
-
-        void Push(uint32_t r, size_t nameStart, size_t nameEnd)
+        std::u16string_view OpenName(uint32_t r) const
         {
-            const std::u16string_view name(s + nameStart, nameEnd - nameStart);
-            const uint32_t b = Bucket(name);
-            open.push_back({r, uint32_t(nameStart), uint32_t(nameEnd - nameStart), b, buckets[b]});
-            buckets[b] = int32_t(open.size() - 1);
-            ++bucketSizes[b];
-            if (useOpenNames)
-                ++openNames[name];
+            const ElementRecord& e = doc.Rec(r);
+            return {s + size_t(e.nStart) + 1, size_t(uint32_t(e.nLength))};
         }
 
+        void Open(uint32_t r, size_t nameEnd)
+        {
+            ElementRecord& e = doc.Rec(r);
+            e.nLength = int32_t(nameEnd - size_t(e.nStart) - 1);
+            top = r;
+            ++depth;
+            if (countNames)
+                ++openNames[OpenName(r)];
+        }
+
+        // Takes the innermost element off the open ones; its length is set after.
         void Pop()
         {
-            const OpenElement& e = open.back();
-            buckets[e.bucket] = e.below;
-            --bucketSizes[e.bucket];
-            if (useOpenNames) {
-                auto it = openNames.find(Name(e));
+            if (countNames) {
+                const auto it = openNames.find(OpenName(top));
                 if (--it->second == 0)
                     openNames.erase(it);
             }
-            open.pop_back();
+            top = doc.Rec(top).iParent;
+            --depth;
         }
 
-        // Position in open of the innermost open element with this name, or -1.
-        long FindOpen(std::u16string_view name)
+        // The innermost open element with this name, or 0.
+        uint32_t FindOpen(std::u16string_view name)
         {
-            const uint32_t b = Bucket(name);
-            if (bucketSizes[b] > 32 && !useOpenNames) {
-                useOpenNames = true;
-                for (const OpenElement& e : open)
-                    ++openNames[Name(e)];
+            if (countNames && !openNames.count(name))
+                return 0;
+            // Every element passed on the way to a match is closed right after, so such walks
+            // cost nothing over the whole parse; a long walk that finds nothing starts the
+            // counts, so it is the last one.
+            uint32_t passed = 0;
+            for (uint32_t r = top; r != 0; r = doc.Rec(r).iParent, ++passed) {
+                if (SameName(OpenName(r), name))
+                    return r;
             }
-            if (useOpenNames && !openNames.count(name))
-                return -1;
-            // Every entry passed over here is closed right after, so the walk costs nothing
-            // over the whole parse.
-            for (int32_t k = buckets[b]; k >= 0; k = open[size_t(k)].below) {
-                if (SameName(Name(open[size_t(k)]), name))
-                    return long(k);
+            if (passed > 32) {
+                countNames = true;
+                for (uint32_t r = top; r != 0; r = doc.Rec(r).iParent)
+                    ++openNames[OpenName(r)];
             }
-            return -1;
+            return 0;
         }
 
         void MarkIllFormed(uint32_t r)
@@ -904,31 +911,32 @@ struct CXmlDocument::Impl
             doc.Rec(r).nLevelFlags |= kIllFormedContent;
         }
 
-        // Closes the open elements above position keep (all when keep is -1) as unended.
-        // Their child elements become siblings that follow them, children of the element at
-        // keep; each child moves once, so no depth of nesting makes this slow.
-        void CloseUnended(long keep, size_t offset2)
+        // Closes the open elements inside keep (all when keep is 0) as unended. Their child
+        // elements become siblings that follow them, children of keep; each child moves once,
+        // so no depth of nesting makes this slow.
+        void CloseUnended(uint32_t keep, size_t offset2)
         {
-            const size_t from = size_t(keep + 1);
-            if (from >= open.size())
+            if (top == keep)
                 return;
-            const uint32_t target = keep < 0 ? 0 : open[size_t(keep)].record;
+            std::vector<uint32_t> closing; // innermost first
+            for (uint32_t r = top; r != keep; r = doc.Rec(r).iParent)
+                closing.push_back(r);
             doc.Rec(0).nLevelFlags |= kDocIllFormed;
-            for (size_t k = open.size(); k-- > from;) {
-                const uint32_t r = open[k].record;
-                doc.Report("unended_start_tag", "tagname", Name(open[k]), "offset",
+            for (const uint32_t r : closing) {
+                doc.Report("unended_start_tag", "tagname", OpenName(r), "offset",
                            doc.Rec(r).nStart, long(offset2));
+                Pop();
                 ElementRecord& e = doc.Rec(r);
                 e.nLevelFlags |= kUnended;
                 e.nLength = int32_t(doc.StartTagLength(r));
                 doc.SetEndTagLength(r, 0);
                 if (e.nLevelFlags & kIllFormedContent)
-                    doc.Rec(k > from ? open[k - 1].record : target).nLevelFlags |=
-                        kIllFormedContent;
+                    doc.Rec(e.iParent).nLevelFlags |= kIllFormedContent;
             }
-            const uint32_t level = doc.ChildLevel(target);
-            for (size_t k = from; k < open.size(); ++k) {
-                ElementRecord& e = doc.Rec(open[k].record);
+            // Outermost first: each closed element is then the last child of keep.
+            const uint32_t level = doc.ChildLevel(keep);
+            for (size_t k = closing.size(); k-- > 0;) {
+                ElementRecord& e = doc.Rec(closing[k]);
                 const uint32_t first = e.iFirstChild;
                 if (first == 0)
                     continue;
@@ -936,30 +944,38 @@ struct CXmlDocument::Impl
                 const uint32_t last = doc.Rec(first).iPrevSibling;
                 for (uint32_t c = first; c != 0; c = doc.Rec(c).iNextSibling) {
                     ElementRecord& child = doc.Rec(c);
-                    child.iParent = target;
+                    child.iParent = keep;
                     child.nLevelFlags = (child.nLevelFlags & ~(kLevelMask | kFirstChild)) | level;
                 }
-                // The closed element is the last child of target here, so the moved children
-                // follow it.
-                ElementRecord& t = doc.Rec(target);
+                ElementRecord& t = doc.Rec(keep);
                 const uint32_t tfirst = t.iFirstChild;
                 const uint32_t tlast = doc.Rec(tfirst).iPrevSibling;
                 doc.Rec(tlast).iNextSibling = first;
                 doc.Rec(first).iPrevSibling = tlast;
                 doc.Rec(tfirst).iPrevSibling = last;
             }
-            while (open.size() > from)
-                Pop();
         }
 
         // Ends the innermost open element with the end tag at [p, end).
         void CloseInnermost(size_t p, size_t end)
         {
-            const uint32_t r = open.back().record;
+            const uint32_t r = top;
+            Pop();
             ElementRecord& e = doc.Rec(r);
             e.nLength = int32_t(end - size_t(e.nStart));
             doc.SetEndTagLength(r, end - p);
-            Pop();
+        }
+
+        // Whether the end tag at p closes the innermost element: its name, then a unit that
+        // ends a name (the open name has none) before the tag's end.
+        bool EndsInnermost(size_t p, size_t tagEnd) const
+        {
+            if (top == 0)
+                return false;
+            const std::u16string_view name = OpenName(top);
+            const size_t nameEnd = p + 2 + name.size();
+            return nameEnd < tagEnd && NodeScanner::EndsTagName(s[nameEnd]) &&
+                   SameName(name, {s + p + 2, name.size()});
         }
 
         void Run()
@@ -972,48 +988,47 @@ struct CXmlDocument::Impl
                     p = size_t(FindUnit(s + p, s + n, u'<') - s);
                     continue;
                 }
+                // Most end tags are the innermost element's name and ">": no scan needed.
+                if (top != 0 && p + 1 < n && s[p + 1] == '/') {
+                    const size_t tagEnd = p + 3 + size_t(uint32_t(doc.Rec(top).nLength));
+                    if (tagEnd <= n && s[tagEnd - 1] == '>' && EndsInnermost(p, tagEnd)) {
+                        CloseInnermost(p, tagEnd);
+                        p = tagEnd;
+                        continue;
+                    }
+                }
                 NodeError error;
                 const Node node = scanner.Scan(p, error);
                 switch (node.kind) {
                 case NodeKind::StartTag:
                 case NodeKind::EmptyTag: {
                     const uint32_t r = doc.NewRecord();
-                    const uint32_t parent = Innermost();
                     ElementRecord& e = doc.Rec(r);
                     e.nStart = int32_t(p);
                     e.nLength = int32_t(node.end - p);
-                    e.nLevelFlags = std::min<uint32_t>(uint32_t(open.size()), kLevelMask);
+                    e.nLevelFlags = std::min(depth, kLevelMask);
                     doc.SetStartTagLength(r, node.end - p);
-                    doc.LinkLast(parent, r);
+                    doc.LinkLast(top, r);
                     if (node.kind == NodeKind::StartTag)
-                        Push(r, p + 1, node.nameEnd);
+                        Open(r, node.nameEnd);
                     break;
                 }
                 case NodeKind::EndTag: {
-                    // Most end tags close the innermost element: its name, then a unit that
-                    // ends a name (the open name has none), means the names are the same.
-                    if (!open.empty()) {
-                        const OpenElement& top = open.back();
-                        const size_t nameEnd = p + 2 + top.nameLength;
-                        if (nameEnd < node.end && NodeScanner::EndsTagName(s[nameEnd]) &&
-                            SameName(Name(top), {s + p + 2, top.nameLength})) {
-                            CloseInnermost(p, node.end);
-                            break;
-                        }
+                    if (EndsInnermost(p, node.end)) {
+                        CloseInnermost(p, node.end);
+                        break;
                     }
                     const size_t nameEnd = scanner.TagNameEnd(p + 2);
                     const std::u16string_view name(s + p + 2, nameEnd - p - 2);
-                    long k = -1;
-                    if (!open.empty() && SameName(Name(open.back()), name))
-                        k = long(open.size() - 1);
-                    else if (!open.empty())
-                        k = FindOpen(name);
-                    if (k < 0) {
+                    uint32_t r = 0;
+                    if (top != 0)
+                        r = SameName(OpenName(top), name) ? top : FindOpen(name);
+                    if (r == 0) {
                         doc.Report("lone_end_tag", "tagname", name, "offset", long(p));
-                        MarkIllFormed(Innermost());
+                        MarkIllFormed(top);
                         break;
                     }
-                    CloseUnended(k, p + 1);
+                    CloseUnended(r, p + 1);
                     CloseInnermost(p, node.end);
                     break;
                 }
@@ -1022,14 +1037,14 @@ struct CXmlDocument::Impl
                         doc.Report(error.event, "type", Ascii(error.type), "offset", long(p));
                     else
                         doc.Report(error.event, nullptr, {}, "offset", long(p));
-                    MarkIllFormed(Innermost());
+                    MarkIllFormed(top);
                     break;
                 default:
                     break;
                 }
                 p = node.end;
             }
-            CloseUnended(-1, n);
+            CloseUnended(0, n);
         }
     };
 
