@@ -86,74 +86,89 @@ private:
 
 namespace {
 
-// Lengthens text to units. resize would fill the new units one at a time; copying them from
-// a block of zeros runs at memcpy speed. Their values do not matter: they are written next.
-void Extend(std::u16string& text, size_t units)
+// Decodes the bytes [i, stop) of p (size in all) to o and returns the end of what it wrote:
+// never more units than bytes, and a sequence that runs past stop adds at most 2 units for
+// its 3 extra bytes. With Strict, returns nullptr at the first ill-formed sequence; otherwise
+// each ill-formed byte becomes U+FFFD.
+template <bool Strict>
+char16_t* DecodeSpan(const unsigned char* p, size_t& i, size_t stop, size_t size, char16_t* o)
 {
-    static const char16_t kZeros[4096] = {};
-    while (text.size() < units)
-        text.append(kZeros, std::min(units - text.size(), std::size(kZeros)));
+    while (i < stop) {
+#if XML_SSE2
+        if (i + 16 <= stop) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const unsigned mask = unsigned(_mm_movemask_epi8(v));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+            if (mask == 0) {
+                o += 16;
+                i += 16;
+                continue;
+            }
+            // The ASCII bytes before the first other one are already in place.
+            const unsigned ascii = unsigned(std::countr_zero(mask));
+            o += ascii;
+            i += ascii;
+        }
+#endif
+        char32_t cp;
+        const size_t n = ReadSequence(p + i, size - i, cp);
+        if (n == 0) {
+            if constexpr (Strict)
+                return nullptr;
+            *o++ = kReplacement;
+            ++i;
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = char16_t(0xD800 + (cp >> 10));
+            *o++ = char16_t(0xDC00 + (cp & 0x3FF));
+            i += n;
+        } else {
+            *o++ = char16_t(cp);
+            i += n;
+        }
+    }
+    return o;
 }
 
-// Appends the UTF-16 form of the bytes. With Strict, stops at the first ill-formed sequence
-// and returns false; otherwise each ill-formed byte becomes U+FFFD.
+// Appends the UTF-16 form of the bytes; false (out unchanged) when Strict finds them
+// ill-formed.
 template <bool Strict> bool Decode(const char* data, size_t size, std::u16string& out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const size_t base = out.size();
     ReserveText(out, base + size);
-    // Filled in slices that stay in cache: never more units than bytes, and a sequence that
-    // runs past a slice's end adds at most 2 units for its 3 extra bytes.
-    constexpr size_t kSlice = 16384;
     size_t i = 0;
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Every unit is written once, straight into the text.
+    bool ok = true;
+    out.resize_and_overwrite(base + size, [&](char16_t* text, size_t) {
+        char16_t* const end = DecodeSpan<Strict>(p, i, size, size, text + base);
+        ok = end != nullptr;
+        return ok ? size_t(end - text) : base;
+    });
+    return ok;
+#else
+    // The text is lengthened before it is written, in slices that stay in cache; the new
+    // units are copied from a block of zeros (resize would fill them one at a time).
+    static const char16_t kZeros[4096] = {};
+    constexpr size_t kSlice = 16384;
     size_t done = base;
     while (i < size) {
         const size_t stop = std::min(size, i + kSlice);
-        Extend(out, done + (stop - i) + 4);
-        char16_t* const first = out.data() + done;
-        char16_t* o = first;
-        while (i < stop) {
-#if XML_SSE2
-            if (i + 16 <= stop) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-                const unsigned mask = unsigned(_mm_movemask_epi8(v));
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
-                if (mask == 0) {
-                    o += 16;
-                    i += 16;
-                    continue;
-                }
-                // The ASCII bytes before the first other one are already in place.
-                const unsigned ascii = unsigned(std::countr_zero(mask));
-                o += ascii;
-                i += ascii;
-            }
-#endif
-            char32_t cp;
-            const size_t n = ReadSequence(p + i, size - i, cp);
-            if (n == 0) {
-                if constexpr (Strict) {
-                    out.resize(base);
-                    return false;
-                }
-                *o++ = kReplacement;
-                ++i;
-            } else if (cp >= 0x10000) {
-                cp -= 0x10000;
-                *o++ = char16_t(0xD800 + (cp >> 10));
-                *o++ = char16_t(0xDC00 + (cp & 0x3FF));
-                i += n;
-            } else {
-                *o++ = char16_t(cp);
-                i += n;
-            }
+        for (const size_t units = done + (stop - i) + 4; out.size() < units;)
+            out.append(kZeros, std::min(units - out.size(), std::size(kZeros)));
+        char16_t* const end = DecodeSpan<Strict>(p, i, stop, size, out.data() + done);
+        if (end == nullptr) {
+            out.resize(base);
+            return false;
         }
-        done += size_t(o - first);
+        done = size_t(end - out.data());
         out.resize(done);
     }
     return true;
+#endif
 }
 
 } // namespace
