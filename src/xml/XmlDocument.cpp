@@ -336,8 +336,9 @@ public:
     NodeScanner(const char16_t* text, size_t end) : m_s(text), m_n(end) {}
 
     // The node that starts at p (p < end). A syntax error or an unterminated node gives an
-    // error node with the reason in error.
-    Node Scan(size_t p, NodeError& error) const
+    // error node with the reason in error. Text and start tags, the nodes of every element,
+    // are read inline where the parser calls this; the rarer nodes out of line.
+    [[gnu::always_inline]] Node Scan(size_t p, NodeError& error) const
     {
         const char16_t* s = m_s;
         const size_t n = m_n;
@@ -364,6 +365,16 @@ public:
         const char16_t c = s[p + 1];
         if (StartsTagName(c))
             return ScanStartTag(p, TagNameEnd(p + 1), error);
+        return ScanOther(p, error);
+    }
+
+    // End tags (of which most are read by the parser itself), instructions, comments, CDATA,
+    // the document type and syntax errors.
+    [[gnu::noinline]] Node ScanOther(size_t p, NodeError& error) const
+    {
+        const char16_t* s = m_s;
+        const size_t n = m_n;
+        const char16_t c = s[p + 1];
         if (c == '/') {
             const size_t q = Find(p + 2, u'>');
             return q == npos ? Unterminated("end_tag", error) : Node{NodeKind::EndTag, q + 1};
@@ -451,7 +462,7 @@ private:
         return {NodeKind::Error, i};
     }
 
-    Node ScanStartTag(size_t p, size_t nameEnd, NodeError& error) const
+    [[gnu::always_inline]] Node ScanStartTag(size_t p, size_t nameEnd, NodeError& error) const
     {
         const char16_t* s = m_s;
         const size_t n = m_n;
@@ -1640,29 +1651,34 @@ struct CXmlDocument::Impl
         } else if (uintmax_t(st.st_size) > kMaxFileSize) {
             error = EFBIG;
         } else {
-            // Read straight into a buffer of the file's size; a file still growing is read on.
-            size_t done = 0;
-            bytes.resize(size_t(st.st_size) + 1);
+            // Read straight into a buffer of the file's size and one byte more, so that a file
+            // still growing is seen and read on.
+            size_t length = size_t(st.st_size) + 1;
+            bytes.clear();
             while (true) {
-                if (done == bytes.size()) {
-                    if (bytes.size() > kMaxFileSize) {
-                        error = EFBIG;
-                        break;
+                const size_t had = bytes.size();
+                XmlEncoding::Overwrite(bytes, length, [&](char* data) {
+                    size_t done = had;
+                    while (done < length) {
+                        const ssize_t got = ::read(fd, data + done, length - done);
+                        if (got < 0 && errno == EINTR)
+                            continue;
+                        if (got < 0)
+                            error = errno;
+                        if (got <= 0)
+                            break;
+                        done += size_t(got);
                     }
-                    bytes.resize(bytes.size() + 65536);
-                }
-                const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-                if (got < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    error = errno;
+                    return done;
+                });
+                if (error != 0 || bytes.size() < length)
+                    break;
+                if (length > kMaxFileSize) {
+                    error = EFBIG;
                     break;
                 }
-                if (got == 0)
-                    break;
-                done += size_t(got);
+                length += 65536;
             }
-            bytes.resize(done);
         }
         ::close(fd);
         return error;

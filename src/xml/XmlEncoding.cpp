@@ -86,16 +86,15 @@ private:
 
 namespace {
 
-// Decodes the bytes [i, stop) of p (size in all) to o and returns the end of what it wrote:
-// never more units than bytes, and a sequence that runs past stop adds at most 2 units for
-// its 3 extra bytes. With Strict, returns nullptr at the first ill-formed sequence; otherwise
-// each ill-formed byte becomes U+FFFD.
-template <bool Strict>
-char16_t* DecodeSpan(const unsigned char* p, size_t& i, size_t stop, size_t size, char16_t* o)
+// Decodes the size bytes of p to o and returns the end of what it wrote, never more units
+// than bytes. With Strict, returns nullptr at the first ill-formed sequence; otherwise each
+// ill-formed byte becomes U+FFFD.
+template <bool Strict> char16_t* DecodeSpan(const unsigned char* p, size_t size, char16_t* o)
 {
-    while (i < stop) {
+    size_t i = 0;
+    while (i < size) {
 #if XML_SSE2
-        if (i + 16 <= stop) {
+        if (i + 16 <= size) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const unsigned mask = unsigned(_mm_movemask_epi8(v));
             const __m128i zero = _mm_setzero_si128();
@@ -139,36 +138,13 @@ template <bool Strict> bool Decode(const char* data, size_t size, std::u16string
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const size_t base = out.size();
     ReserveText(out, base + size);
-    size_t i = 0;
-#if defined(__cpp_lib_string_resize_and_overwrite)
-    // Every unit is written once, straight into the text.
     bool ok = true;
-    out.resize_and_overwrite(base + size, [&](char16_t* text, size_t) {
-        char16_t* const end = DecodeSpan<Strict>(p, i, size, size, text + base);
+    Overwrite(out, base + size, [&](char16_t* text) {
+        char16_t* const end = DecodeSpan<Strict>(p, size, text + base);
         ok = end != nullptr;
         return ok ? size_t(end - text) : base;
     });
     return ok;
-#else
-    // The text is lengthened before it is written, in slices that stay in cache; the new
-    // units are copied from a block of zeros (resize would fill them one at a time).
-    static const char16_t kZeros[4096] = {};
-    constexpr size_t kSlice = 16384;
-    size_t done = base;
-    while (i < size) {
-        const size_t stop = std::min(size, i + kSlice);
-        for (const size_t units = done + (stop - i) + 4; out.size() < units;)
-            out.append(kZeros, std::min(units - out.size(), std::size(kZeros)));
-        char16_t* const end = DecodeSpan<Strict>(p, i, stop, size, out.data() + done);
-        if (end == nullptr) {
-            out.resize(base);
-            return false;
-        }
-        done = size_t(end - out.data());
-        out.resize(done);
-    }
-    return true;
-#endif
 }
 
 } // namespace

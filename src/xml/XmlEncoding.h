@@ -16,6 +16,18 @@ void DecodeUtf8(const char* data, size_t size, std::u16string& out);
 // (whose two-byte pairs often look like UTF-8 lead and trail bytes) is told apart.
 bool DecodeValidUtf8(const char* data, size_t size, std::u16string& out);
 
+// Makes text length units long and lets fill write them: fill(data) returns how many it
+// wrote, and text keeps that many. Where the library can, the new units are not set first.
+template <class Char, class Fill> void Overwrite(std::basic_string<Char>& text, size_t length, Fill fill)
+{
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    text.resize_and_overwrite(length, [&](Char* data, size_t) { return fill(data); });
+#else
+    text.resize(length);
+    text.resize(fill(text.data()));
+#endif
+}
+
 // Makes room for a text of that many units in one allocation (a large one in huge pages).
 void ReserveText(std::u16string& text, size_t units);
 
