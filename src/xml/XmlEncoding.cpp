@@ -111,6 +111,17 @@ template <bool Strict> char16_t* DecodeSpan(const unsigned char* p, size_t size,
             i += ascii;
         }
 #endif
+        // Chinese text comes in runs of three-byte sequences: read here one after another,
+        // not each after a test for ASCII.
+        while (size - i >= 3 && (p[i] & 0xF0) == 0xE0 && IsTrail(p[i + 1]) && IsTrail(p[i + 2])) {
+            const unsigned cp = (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                break;
+            *o++ = char16_t(cp);
+            i += 3;
+        }
+        if (i == size)
+            break;
         char32_t cp;
         const size_t n = ReadSequence(p + i, size - i, cp);
         if (n == 0) {
