@@ -416,6 +416,21 @@ public:
     size_t TagNameEnd(size_t from) const
     {
         size_t i = from;
+#if XML_SSE2
+        // Only units up to ">" can end a name: they are found eight at a time, then tested.
+        const __m128i gt = _mm_set1_epi16(short(u'>'));
+        for (; m_n - i >= 8; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_s + i));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, gt), zero);
+            for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, zero)));
+                 mask != 0; mask &= mask - 1) {
+                const size_t k = size_t(std::countr_zero(mask));
+                if (EndsTagName(m_s[i + k]))
+                    return i + k;
+            }
+        }
+#endif
         while (i < m_n && !EndsTagName(m_s[i]))
             ++i;
         return i;
@@ -806,12 +821,31 @@ struct CXmlDocument::Impl
 
     // ---- parsing -------------------------------------------------------------------------
 
+    // Whether the n units at a and b are the same; four at a time, as names are mostly short
+    // and a call to memcmp would cost more than the compare.
+    static bool SameUnits(const char16_t* a, const char16_t* b, size_t n)
+    {
+        size_t i = 0;
+        for (; n - i >= 4; i += 4) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&y, b + i, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
     static bool SameName(std::u16string_view a, std::u16string_view b, bool ignoreCase)
     {
         if (a.size() != b.size())
             return false;
         if (!ignoreCase)
-            return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+            return SameUnits(a.data(), b.data(), a.size());
         for (size_t i = 0; i < a.size(); ++i) {
             if (Lower(a[i]) != Lower(b[i]))
                 return false;
@@ -992,19 +1026,26 @@ struct CXmlDocument::Impl
         void Run()
         {
             NodeScanner scanner(s, n);
-            size_t p = 0;
-            while (p < n) {
-                if (s[p] != '<') {
-                    // Text and whitespace are not indexed.
+            for (size_t p = 0;;) {
+                // Text and whitespace are not indexed.
+                if (p < n && s[p] != '<')
                     p = size_t(FindUnit(s + p, s + n, u'<') - s);
-                    continue;
-                }
+                if (p >= n)
+                    break;
                 // Most end tags are the innermost element's name and ">": no scan needed.
                 if (top != 0 && p + 1 < n && s[p + 1] == '/') {
-                    const size_t tagEnd = p + 3 + size_t(uint32_t(doc.Rec(top).nLength));
-                    if (tagEnd <= n && s[tagEnd - 1] == '>' && EndsInnermost(p, tagEnd)) {
-                        CloseInnermost(p, tagEnd);
-                        p = tagEnd;
+                    const uint32_t r = top;
+                    ElementRecord& e = doc.Rec(r);
+                    const size_t nameStart = size_t(e.nStart) + 1;
+                    const size_t nameLength = size_t(uint32_t(e.nLength));
+                    const size_t end = p + 3 + nameLength;
+                    if (end <= n && s[end - 1] == '>' &&
+                        (ignoreCase ? SameName({s + nameStart, nameLength}, {s + p + 2, nameLength})
+                                    : SameUnits(s + nameStart, s + p + 2, nameLength))) {
+                        Pop();
+                        e.nLength = int32_t(end - size_t(e.nStart));
+                        doc.SetEndTagLength(r, end - p);
+                        p = end;
                         continue;
                     }
                 }
