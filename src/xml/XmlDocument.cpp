@@ -416,21 +416,6 @@ public:
     size_t TagNameEnd(size_t from) const
     {
         size_t i = from;
-#if XML_SSE2
-        // Only units up to ">" can end a name: they are found eight at a time, then tested.
-        const __m128i gt = _mm_set1_epi16(short(u'>'));
-        for (; m_n - i >= 8; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_s + i));
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, gt), zero);
-            for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, zero)));
-                 mask != 0; mask &= mask - 1) {
-                const size_t k = size_t(std::countr_zero(mask));
-                if (EndsTagName(m_s[i + k]))
-                    return i + k;
-            }
-        }
-#endif
         while (i < m_n && !EndsTagName(m_s[i]))
             ++i;
         return i;
