@@ -892,9 +892,8 @@ struct CXmlDocument::Impl
             return {s + size_t(e.nStart) + 1, size_t(uint32_t(e.nLength))};
         }
 
-        void Open(uint32_t r, size_t nameEnd)
+        void Open(ElementRecord& e, uint32_t r, size_t nameEnd)
         {
-            ElementRecord& e = doc.Rec(r);
             e.nLength = int32_t(nameEnd - size_t(e.nStart) - 1);
             top = r;
             ++depth;
@@ -1042,12 +1041,13 @@ struct CXmlDocument::Impl
                     const uint32_t r = doc.NewRecord();
                     ElementRecord& e = doc.Rec(r);
                     e.nStart = int32_t(p);
-                    e.nLength = int32_t(node.end - p);
                     e.nLevelFlags = std::min(depth, kLevelMask);
                     doc.SetStartTagLength(r, node.end - p);
                     doc.LinkLast(top, r);
                     if (node.kind == NodeKind::StartTag)
-                        Open(r, node.nameEnd);
+                        Open(e, r, node.nameEnd);
+                    else
+                        e.nLength = int32_t(node.end - p);
                     break;
                 }
                 case NodeKind::EndTag: {
