@@ -1621,10 +1621,12 @@ struct CXmlDocument::Impl
             }
             return SetLoaded(std::move(text));
         }
-        // Zero bytes are dropped, in place.
+        // Zero bytes are dropped. Looking for them would be a pass over the bytes of its own:
+        // the UTF-8 decoder looks for them as it reads, and they are dropped once one is met
+        // (at once when the bytes that may hold the declaration have one).
         bytes.erase(0, skip);
-        if (std::memchr(bytes.data(), 0, bytes.size()))
-            bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+        if (std::memchr(bytes.data(), 0, std::min<size_t>(bytes.size(), 1024)))
+            DropZeros(bytes);
         const std::string& body = bytes;
         std::string charset; // "" is UTF-8
         bool known = m_bUtf8Mark;
@@ -1641,15 +1643,23 @@ struct CXmlDocument::Impl
         }
         // Undeclared text is UTF-8 when it is valid UTF-8, else in the Windows code page. This
         // also holds for text that begins with "<": decoding GBK as UTF-8 would lose it.
-        if (!known) {
-            if (!XmlEncoding::DecodeValidUtf8(body.data(), body.size(), text))
+        if (charset.empty()) {
+            using XmlEncoding::Utf8Result;
+            Utf8Result result =
+                XmlEncoding::DecodeUtf8WithoutZero(body.data(), body.size(), !known, text);
+            if (result == Utf8Result::ZeroByte) {
+                DropZeros(bytes);
+                result = XmlEncoding::DecodeUtf8WithoutZero(body.data(), body.size(), !known, text);
+            }
+            if (result == Utf8Result::IllFormed)
                 charset = XmlEncoding::kAnsiCharset;
-        } else if (charset.empty()) {
-            XmlEncoding::DecodeUtf8(body.data(), body.size(), text);
         }
-        if (!charset.empty() &&
-            !XmlEncoding::DecodeCharset(body.data(), body.size(), charset.c_str(), text))
-            XmlEncoding::DecodeCharset(body.data(), body.size(), XmlEncoding::kAnsiCharset, text);
+        if (!charset.empty()) {
+            DropZeros(bytes);
+            if (!XmlEncoding::DecodeCharset(body.data(), body.size(), charset.c_str(), text))
+                XmlEncoding::DecodeCharset(body.data(), body.size(), XmlEncoding::kAnsiCharset,
+                                           text);
+        }
         return SetLoaded(std::move(text));
     }
 
@@ -1661,6 +1671,12 @@ struct CXmlDocument::Impl
         const bool wellFormed = Reparse();
         m_strResult = report + m_strResult;
         return wellFormed && !empty;
+    }
+
+    static void DropZeros(std::string& bytes)
+    {
+        if (std::memchr(bytes.data(), 0, bytes.size()))
+            bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
     }
 
     static int ReadAll(const std::filesystem::path& path, std::string& bytes)

@@ -86,10 +86,11 @@ private:
 
 namespace {
 
-// Decodes the size bytes of p to o and returns the end of what it wrote, never more units
-// than bytes. With Strict, returns nullptr at the first ill-formed sequence; otherwise each
-// ill-formed byte becomes U+FFFD.
-template <bool Strict> char16_t* DecodeSpan(const unsigned char* p, size_t size, char16_t* o)
+// Decodes the size bytes of p to o and sets end to the end of what it wrote, never more
+// units than bytes. With Strict, stops at the first ill-formed sequence; otherwise each
+// ill-formed byte becomes U+FFFD. With NoZero, stops at the first zero byte.
+template <bool Strict, bool NoZero>
+Utf8Result DecodeSpan(const unsigned char* p, size_t size, char16_t* o, char16_t*& end)
 {
     size_t i = 0;
     while (i < size) {
@@ -98,6 +99,10 @@ template <bool Strict> char16_t* DecodeSpan(const unsigned char* p, size_t size,
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const unsigned mask = unsigned(_mm_movemask_epi8(v));
             const __m128i zero = _mm_setzero_si128();
+            if constexpr (NoZero) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0)
+                    return Utf8Result::ZeroByte;
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
             if (mask == 0) {
@@ -124,9 +129,11 @@ template <bool Strict> char16_t* DecodeSpan(const unsigned char* p, size_t size,
             break;
         char32_t cp;
         const size_t n = ReadSequence(p + i, size - i, cp);
+        if (NoZero && n == 1 && cp == 0)
+            return Utf8Result::ZeroByte;
         if (n == 0) {
             if constexpr (Strict)
-                return nullptr;
+                return Utf8Result::IllFormed;
             *o++ = kReplacement;
             ++i;
         } else if (cp >= 0x10000) {
@@ -139,23 +146,24 @@ template <bool Strict> char16_t* DecodeSpan(const unsigned char* p, size_t size,
             i += n;
         }
     }
-    return o;
+    end = o;
+    return Utf8Result::Done;
 }
 
-// Appends the UTF-16 form of the bytes; false (out unchanged) when Strict finds them
-// ill-formed.
-template <bool Strict> bool Decode(const char* data, size_t size, std::u16string& out)
+// Appends the UTF-16 form of the bytes, or leaves out unchanged when DecodeSpan stops.
+template <bool Strict, bool NoZero>
+Utf8Result Decode(const char* data, size_t size, std::u16string& out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const size_t base = out.size();
     ReserveText(out, base + size);
-    bool ok = true;
+    Utf8Result result = Utf8Result::Done;
     Overwrite(out, base + size, [&](char16_t* text) {
-        char16_t* const end = DecodeSpan<Strict>(p, size, text + base);
-        ok = end != nullptr;
-        return ok ? size_t(end - text) : base;
+        char16_t* end = nullptr;
+        result = DecodeSpan<Strict, NoZero>(p, size, text + base, end);
+        return result == Utf8Result::Done ? size_t(end - text) : base;
     });
-    return ok;
+    return result;
 }
 
 } // namespace
@@ -181,12 +189,17 @@ void ReserveText(std::u16string& text, size_t units)
 
 void DecodeUtf8(const char* data, size_t size, std::u16string& out)
 {
-    Decode<false>(data, size, out);
+    Decode<false, false>(data, size, out);
 }
 
 bool DecodeValidUtf8(const char* data, size_t size, std::u16string& out)
 {
-    return Decode<true>(data, size, out);
+    return Decode<true, false>(data, size, out) == Utf8Result::Done;
+}
+
+Utf8Result DecodeUtf8WithoutZero(const char* data, size_t size, bool strict, std::u16string& out)
+{
+    return strict ? Decode<true, true>(data, size, out) : Decode<false, true>(data, size, out);
 }
 
 void EncodeUtf8(std::u16string_view text, std::string& out)

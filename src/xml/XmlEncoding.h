@@ -16,6 +16,14 @@ void DecodeUtf8(const char* data, size_t size, std::u16string& out);
 // (whose two-byte pairs often look like UTF-8 lead and trail bytes) is told apart.
 bool DecodeValidUtf8(const char* data, size_t size, std::u16string& out);
 
+// How DecodeUtf8WithoutZero ended.
+enum class Utf8Result { Done, IllFormed, ZeroByte };
+
+// As DecodeValidUtf8 when strict, else as DecodeUtf8, but stops at the first zero byte too,
+// so that a file's bytes need no pass of their own to look for one. Unless it returns Done,
+// out is unchanged.
+Utf8Result DecodeUtf8WithoutZero(const char* data, size_t size, bool strict, std::u16string& out);
+
 // Makes text length units long and lets fill write them: fill(data) returns how many it
 // wrote, and text keeps that many. Where the library can, the new units are not set first.
 template <class Char, class Fill> void Overwrite(std::basic_string<Char>& text, size_t length, Fill fill)
