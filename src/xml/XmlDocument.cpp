@@ -1018,17 +1018,10 @@ struct CXmlDocument::Impl
                     break;
                 // Most end tags are the innermost element's name and ">": no scan needed.
                 if (top != 0 && p + 1 < n && s[p + 1] == '/') {
-                    const uint32_t r = top;
-                    ElementRecord& e = doc.Rec(r);
-                    const size_t nameStart = size_t(e.nStart) + 1;
-                    const size_t nameLength = size_t(uint32_t(e.nLength));
-                    const size_t end = p + 3 + nameLength;
-                    if (end <= n && s[end - 1] == '>' &&
-                        (ignoreCase ? SameName({s + nameStart, nameLength}, {s + p + 2, nameLength})
-                                    : SameUnits(s + nameStart, s + p + 2, nameLength))) {
-                        Pop();
-                        e.nLength = int32_t(end - size_t(e.nStart));
-                        doc.SetEndTagLength(r, end - p);
+                    const std::u16string_view name = OpenName(top);
+                    const size_t end = p + 3 + name.size();
+                    if (end <= n && s[end - 1] == '>' && SameName(name, {s + p + 2, name.size()})) {
+                        CloseInnermost(p, end);
                         p = end;
                         continue;
                     }
