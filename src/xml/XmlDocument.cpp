@@ -3,7 +3,6 @@
 #include "xml/XmlEncoding.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cerrno>
 #include <climits>
