@@ -374,6 +374,35 @@ TEST(XmlRecovery, ReportsAndStaysNavigable)
     }
 }
 
+TEST(XmlRecovery, StrayEndTagsDeepInsideManyOpenElements)
+{
+    // Stray end tags inside 40 open elements; then the root's end tag closes all but the
+    // innermost as unended, and their children follow them as siblings.
+    std::u16string text = u"<r id='r'>";
+    std::string walk = "(r";
+    for (int i = 0; i < 40; ++i) {
+        const std::string number = std::to_string(i);
+        const std::u16string id = u"g" + std::u16string(number.begin(), number.end());
+        text += u"<g id='" + id + u"'>";
+        walk += "(" + Utf8(id) + ")";
+    }
+    const size_t x = text.size();
+    text += u"</x></g>";
+    const size_t y = text.size();
+    text += u"</y></r>";
+    walk += ")";
+
+    CXmlDocument doc;
+    EXPECT_FALSE(doc.SetDocumentText(text));
+    const std::string report = Utf8(doc.GetResultReport());
+    EXPECT_EQ(report.find("<lone_end_tag tagname=\"x\" offset=\"" + std::to_string(x) + "\"/>"
+                          "<lone_end_tag tagname=\"y\" offset=\"" + std::to_string(y) + "\"/>"
+                          "<unended_start_tag tagname=\"g\" offset=\""),
+              0u)
+        << report;
+    EXPECT_EQ(Walk(doc), walk);
+}
+
 TEST(XmlRecovery, EditsInADamagedDocumentKeepTheIndexTrue)
 {
     // b is never ended: c and d become its siblings. Adding into b stretches it over the new
