@@ -37,9 +37,10 @@ CCaptionBar::CCaptionBar(QWidget* parent) : QFrame(parent)
     m_pImage->setStatusTip(QStringLiteral("自动检测当前版本是否为最新,并进行提示以保证程序稳定."));
     layout->addWidget(m_pImage);
 
-    m_pText = new QLabel(
-        QStringLiteral("建议您每过一段时间检测一下程序是否需要更新，已保证程序处于最佳状态。"),
-        this);
+    m_pText = new QLabel(this);
+    m_pText->setTextFormat(Qt::PlainText);
+    // A long text is cut off rather than widening the window.
+    m_pText->setMinimumWidth(1);
     layout->addWidget(m_pText);
 
     m_pButton = new QToolButton(this);
@@ -52,14 +53,22 @@ CCaptionBar::CCaptionBar(QWidget* parent) : QFrame(parent)
     m_pButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(m_pButton);
     layout->addStretch(1);
+
+    SetText(QStringLiteral("建议您每过一段时间检测一下程序是否需要更新，已保证程序处于最佳状态。"));
 }
 
 void CCaptionBar::SetText(const QString& text)
 {
-    m_pText->setText(text);
+    m_strText = text;
+    constexpr qsizetype kShown = 200;
+    QString line = text.simplified();
+    if (line.size() > kShown)
+        line = line.left(kShown) + QStringLiteral("…");
+    m_pText->setText(line);
+    m_pText->setToolTip(line == text ? QString() : text.left(4096));
 }
 
 QString CCaptionBar::Text() const
 {
-    return m_pText->text();
+    return m_strText;
 }

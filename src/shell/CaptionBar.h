@@ -13,6 +13,8 @@ class CCaptionBar : public QFrame
 public:
     explicit CCaptionBar(QWidget* parent = nullptr);
 
+    // The text as set; the bar shows it on one line, shortened when long, and whole as the
+    // tooltip (a published version text may run over several lines).
     void SetText(const QString& text);
     QString Text() const;
     QToolButton* button() const { return m_pButton; }
@@ -21,4 +23,5 @@ private:
     QLabel* m_pImage = nullptr;
     QLabel* m_pText = nullptr;
     QToolButton* m_pButton = nullptr;
+    QString m_strText;
 };

@@ -11,6 +11,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/Looks.h"
 #include "shell/ProgramIcon.h"
+#include "shell/UpdateCheckCommands.h"
 #include "shell/WbxConfig.h"
 #include "shell/ribbon/RibbonBar.h"
 
@@ -76,6 +77,8 @@ CMainFrame::CMainFrame(const QString& programFolder, QWidget* parent)
     topLayout->addWidget(m_pCaptionBar);
 
     CreateDockingWindows();
+    // Update check, upgrade, technical support and the tools menu.
+    new CUpdateCheckCommands(this);
     ApplyDefaultLayout();
     RestoreLayout();
 

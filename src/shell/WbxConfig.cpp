@@ -8,9 +8,7 @@ using XmlFile::U16;
 
 namespace WbxConfig {
 
-namespace {
-// The leading decimal floating-point number: white space, sign, digits, point, digits,
-// exponent; 0 when there is none.
+// White space, sign, digits, point, digits, exponent.
 double LeadingDouble(const QString& text)
 {
     qsizetype i = 0;
@@ -49,7 +47,6 @@ double LeadingDouble(const QString& text)
     const double value = text.mid(start, i - start).toDouble(&ok);
     return ok ? value : 0.0;
 }
-} // namespace
 
 QString ConfigPath(const QString& programFolder)
 {
@@ -98,6 +95,18 @@ double ReadVersion(const QString& programFolder)
     if (!doc.FindElement() || !doc.FindChildElement(u"Version"))
         return 0.0;
     return LeadingDouble(Q(doc.GetChildAttribute(u"Ver")));
+}
+
+QString ReadServer(const QString& programFolder)
+{
+    CXmlDocument doc;
+    XmlFile::Load(doc, ConfigPath(programFolder));
+    QString url;
+    if (doc.FindElement() && doc.FindChildElement(u"Server"))
+        url = Q(doc.GetChildAttribute(u"Url")).trimmed();
+    while (url.endsWith(u'/'))
+        url.chop(1);
+    return url.isEmpty() ? QString::fromUtf16(kDefaultServer) : url;
 }
 
 } // namespace WbxConfig

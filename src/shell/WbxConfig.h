@@ -4,8 +4,9 @@
 #include <optional>
 
 // The program's configuration file "WbxConfig.xml" in the program folder: the installed
-// version ("Ver" of the first "Version" child of the root) and the "Setup" values (analysis
-// mode, full-name prefix switch, printer name). The file is read afresh on every call and
+// version ("Ver" of the first "Version" child of the root), the "Setup" values (analysis
+// mode, full-name prefix switch, printer name) and the maker's web server ("Url" of the first
+// "Server" child). The file is read afresh on every call and
 // never cached; the root's name is not examined.
 struct WbxSetup
 {
@@ -30,5 +31,14 @@ bool WriteSetupAttribute(const QString& programFolder, const QString& name, int 
 // The leading decimal floating-point number of "Ver" of the first "Version" child; 0 when the
 // file, the element or the attribute is missing or holds no number.
 double ReadVersion(const QString& programFolder);
+
+// The leading decimal floating-point number of a text (after white space); 0 when it has none.
+double LeadingDouble(const QString& text);
+
+// The base address of the maker's web server (version page, updater's server list, support
+// page): "Url" of the first "Server" child, without trailing slashes. When the file, the
+// element or the attribute is missing or empty, kDefaultServer.
+QString ReadServer(const QString& programFolder);
+inline constexpr char16_t kDefaultServer[] = u"https://www.dolvane.example";
 
 } // namespace WbxConfig

@@ -65,4 +65,28 @@ TEST(WbxConfig, VersionAndMissingOrBrokenFiles)
     EXPECT_EQ(folder.read("WbxConfig.xml"), broken);
 }
 
+// The server's address; an installation without one uses the shipped placeholder.
+TEST(WbxConfig, ServerAddress)
+{
+    const QString fallback = QString::fromUtf16(WbxConfig::kDefaultServer);
+    struct Case
+    {
+        const char* server;
+        QString expected;
+    };
+    const Case cases[] = {{"<Server Url=\" http://10.0.0.5:8080/dolvane// \"/>",
+                           QStringLiteral("http://10.0.0.5:8080/dolvane")},
+                          {"<Server Url=\"https://a.example\"/><Server Url=\"http://b\"/>",
+                           QStringLiteral("https://a.example")},
+                          {"<Server Url=\"\"/>", fallback},
+                          {"<Server/>", fallback},
+                          {"", fallback}};
+    for (const Case& c : cases) {
+        CoreFolder folder;
+        folder.write("WbxConfig.xml", QByteArray("<c>") + c.server + "</c>");
+        EXPECT_EQ(WbxConfig::ReadServer(folder.path()), c.expected) << c.server;
+    }
+    EXPECT_EQ(WbxConfig::ReadServer(CoreFolder().path()), fallback);
+}
+
 } // namespace
