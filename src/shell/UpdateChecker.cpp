@@ -87,10 +87,16 @@ bool CUpdateChecker::ReadAvailable()
 
 void CUpdateChecker::OnReadyRead()
 {
-    // An error page or a page that is not text is not read.
+    // A redirect's own body is passed over; an error page is not the page.
     const QVariant status = m_pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() / 100 != 2)
+    if (status.isValid() && status.toInt() / 100 == 3) {
+        m_pReply->skip(m_pReply->bytesAvailable());
         return;
+    }
+    if (status.isValid() && status.toInt() / 100 != 2) {
+        Finish(UpdateCheck::Failure(Outcome::NoPage));
+        return;
+    }
     // The version stands at the top; the rest of a huge page is not fetched.
     if (ReadAvailable())
         Finish(Conclude());

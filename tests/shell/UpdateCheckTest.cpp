@@ -173,30 +173,30 @@ TEST_F(UpdateCheckTest, VersionPageDecidesTheCaption)
     }
 }
 
-// Answers that are not the version page. The caption bar keeps its text throughout.
+// Answers that are not the version page: no page. The caption bar keeps its text throughout.
 TEST_F(UpdateCheckTest, NoPageAndNetworkErrors)
 {
     struct Case
     {
         const char* name;
         std::function<LoopbackHttpServer::Answer(const QByteArray&)> respond;
-        QString message;     // expected output message
-        bool networkError;   // a message box instead
     };
     const QByteArray away = "\r\nLocation: http://localhost:" +
                             QByteArray::number(server.port()) + "/updata/standard.htm";
     const Case cases[] = {
-        {"404", [](const QByteArray&) { return LoopbackHttpServer::Status(404, "Not Found"); },
-         kNoPage, false},
+        {"404 with a large page",
+         [](const QByteArray&) {
+             const QByteArray body = "::9.9 " + QByteArray(1 << 20, 'x');
+             return LoopbackHttpServer::Answer{
+                 "HTTP/1.1 404 Not Found\r\nContent-Length: " + QByteArray::number(body.size()),
+                 body};
+         }},
         {"redirect to another host",
-         [&](const QByteArray&) { return LoopbackHttpServer::Status(302, "Found", away); },
-         kNoPage, false},
+         [&](const QByteArray&) { return LoopbackHttpServer::Status(302, "Found", away); }},
         {"not a text page",
-         [](const QByteArray&) { return LoopbackHttpServer::Page("::9.9", "image/png"); },
-         kNoPage, false},
+         [](const QByteArray&) { return LoopbackHttpServer::Page("::9.9", "image/png"); }},
         {"binary text page",
-         [](const QByteArray&) { return LoopbackHttpServer::Page(QByteArray("::9.9\0", 6)); },
-         kNoPage, false},
+         [](const QByteArray&) { return LoopbackHttpServer::Page(QByteArray("::9.9\0", 6)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +205,7 @@ TEST_F(UpdateCheckTest, NoPageAndNetworkErrors)
         CMainFrame* f = Open();
         Check();
         EXPECT_EQ(Caption(), kIntro);
-        EXPECT_EQ(Failures(f), QStringList{c.message});
+        EXPECT_EQ(Failures(f), QStringList{kNoPage});
         EXPECT_TRUE(CPromptService::records().isEmpty());
         frame.reset();
     }
