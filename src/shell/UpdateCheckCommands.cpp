@@ -77,8 +77,11 @@ void CUpdateCheckCommands::OnCheckFinished(const UpdateCheck::Result& result)
 
 void CUpdateCheckCommands::OnTechSupport()
 {
-    // The desktop's browser; what it does with the page is its own affair.
-    QDesktopServices::openUrl(QUrl(WbxConfig::ReadServer(m_pFrame->programFolder())));
+    // The desktop's browser; what it does with the page is its own affair. Only a web
+    // address is handed over, never a file or another program's scheme.
+    const QUrl page = UpdateCheck::PageAddress(WbxConfig::ReadServer(m_pFrame->programFolder()), u"");
+    if (!page.isEmpty())
+        QDesktopServices::openUrl(page);
 }
 
 void CUpdateCheckCommands::OnAutoUpgrade()

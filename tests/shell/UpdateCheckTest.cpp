@@ -366,11 +366,20 @@ public slots:
 TEST_F(UpdateCheckTest, TechnicalSupportOpensTheServerInTheBrowser)
 {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    for (const char* scheme : {"http", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
     Open();
     ASSERT_TRUE(Commands().execute(Cmd::TechSupport));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(server.base())});
+
+    // A local file or another scheme is not opened.
+    frame.reset();
+    WriteConfig("<Version Ver=\"1.3\"/>\r\n", QStringLiteral("file:///usr/bin/xterm"));
+    OpenFrame();
+    ASSERT_TRUE(Commands().execute(Cmd::TechSupport));
+    for (const char* scheme : {"http", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    EXPECT_EQ(catcher.urls.size(), 1);
 }
 
 // The tools menu with a PATH that holds one stub program, and with one that holds none.
