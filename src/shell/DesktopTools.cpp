@@ -20,18 +20,24 @@ struct Tool
 };
 
 const Tool kTools[] = {
-    {Cmd::ToolNotepad, u"记事本", {u"gnome-text-editor", u"gedit", u"kate", u"kwrite", u"mousepad", u"pluma",
-                      u"xed", u"featherpad", u"leafpad"}},
-    {Cmd::ToolCalculator, u"计算器", {u"gnome-calculator", u"kcalc", u"mate-calc", u"galculator",
-                      u"qalculate-gtk", u"xcalc"}},
+    {Cmd::ToolNotepad,
+     u"记事本",
+     {u"gnome-text-editor", u"gedit", u"kate", u"kwrite", u"mousepad", u"pluma", u"xed",
+      u"featherpad", u"leafpad"}},
+    {Cmd::ToolCalculator,
+     u"计算器",
+     {u"gnome-calculator", u"kcalc", u"mate-calc", u"galculator", u"qalculate-gtk", u"xcalc"}},
     {Cmd::ToolPaint, u"画图", {u"kolourpaint", u"pinta", u"drawing", u"mtpaint", u"gimp"}},
     {Cmd::ToolWordPad, u"写字板", {u"abiword", u"lowriter", u"libreoffice --writer", u"wps"}},
-    {Cmd::ToolWord, u"Word 文档", {u"lowriter", u"libreoffice --writer", u"wps", u"abiword",
-                         u"calligrawords"}},
-    {Cmd::ToolExcel, u"Excel 工作表", {u"localc", u"libreoffice --calc", u"et", u"gnumeric",
-                            u"calligrasheets"}},
-    {Cmd::ToolPowerPoint, u"Powerpoint 演示文稿", {u"loimpress", u"libreoffice --impress", u"wpp",
-                                   u"calligrastage"}},
+    {Cmd::ToolWord,
+     u"Word 文档",
+     {u"lowriter", u"libreoffice --writer", u"wps", u"abiword", u"calligrawords"}},
+    {Cmd::ToolExcel,
+     u"Excel 工作表",
+     {u"localc", u"libreoffice --calc", u"et", u"gnumeric", u"calligrasheets"}},
+    {Cmd::ToolPowerPoint,
+     u"Powerpoint 演示文稿",
+     {u"loimpress", u"libreoffice --impress", u"wpp", u"calligrastage"}},
 };
 
 const Tool* Find(int command)
@@ -69,7 +75,8 @@ QString StartTool(int command)
     if (!line.isEmpty()) {
         const QString program = line.takeFirst();
         if (QProcess::startDetached(program, line))
-            return QStringLiteral("已打开 \"%1\" 程序,请操作.").arg(QString::fromUtf16(Find(command)->name));
+            return QStringLiteral("已打开 \"%1\" 程序,请操作.")
+                .arg(QString::fromUtf16(Find(command)->name));
     }
     return QStringLiteral("打开出现错误,您可能未安装该程序.");
 }
@@ -85,8 +92,8 @@ bool StartUpdater(const QString& programFolder, const QString& serverBase)
     while (base.endsWith(u'/'))
         base.chop(1);
     const QString serverList = base + QString::fromUtf16(UpdateCheck::kServerListPath);
-    return QProcess::startDetached(UpdaterPath(programFolder),
-                                   {serverList, QStringLiteral("auto")}, programFolder);
+    return QProcess::startDetached(UpdaterPath(programFolder), {serverList, QStringLiteral("auto")},
+                                   programFolder);
 }
 
 } // namespace DesktopTools

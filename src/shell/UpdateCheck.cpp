@@ -86,10 +86,9 @@ Result Evaluate(double installedVersion, const QString& pageText)
         return Failure(Outcome::NoSeparator);
     const QString published = pageText.mid(separator + 2);
     if (WbxConfig::LeadingDouble(published) > installedVersion)
-        return {Outcome::UpdateAvailable,
-                QStringLiteral("检测到程序组件需要更新，当前版本为：") +
-                    QString::asprintf("%g", installedVersion) +
-                    QStringLiteral(" 最新版本为：") + published};
+        return {Outcome::UpdateAvailable, QStringLiteral("检测到程序组件需要更新，当前版本为：") +
+                                              QString::asprintf("%g", installedVersion) +
+                                              QStringLiteral(" 最新版本为：") + published};
     return {Outcome::UpToDate,
             QStringLiteral("当前您的程序为最新状态，无需更新，更多详细信息请到“关于”中查看")};
 }

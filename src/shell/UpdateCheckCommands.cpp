@@ -17,8 +17,7 @@
 using UpdateCheck::Outcome;
 
 CUpdateCheckCommands::CUpdateCheckCommands(CMainFrame* frame)
-    : QObject(frame), m_pFrame(frame),
-      m_pChecker(new CUpdateChecker(frame->programFolder(), this))
+    : QObject(frame), m_pFrame(frame), m_pChecker(new CUpdateChecker(frame->programFolder(), this))
 {
     connect(m_pChecker, &CUpdateChecker::finished, this, &CUpdateCheckCommands::OnCheckFinished);
 
@@ -79,7 +78,8 @@ void CUpdateCheckCommands::OnTechSupport()
 {
     // The desktop's browser; what it does with the page is its own affair. Only a web
     // address is handed over, never a file or another program's scheme.
-    const QUrl page = UpdateCheck::PageAddress(WbxConfig::ReadServer(m_pFrame->programFolder()), u"");
+    const QUrl page =
+        UpdateCheck::PageAddress(WbxConfig::ReadServer(m_pFrame->programFolder()), u"");
     if (!page.isEmpty())
         QDesktopServices::openUrl(page);
 }

@@ -18,9 +18,9 @@ CUpdateChecker::CUpdateChecker(const QString& programFolder, QObject* parent)
     m_pTimer->setSingleShot(true);
     m_pTimer->setInterval(UpdateCheck::kTimeoutMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] {
-        Finish(UpdateCheck::Failure(
-            Outcome::NetworkError,
-            QStringLiteral("操作超时: 服务器在 %1 秒内没有应答.").arg(m_pTimer->interval() / 1000.0)));
+        Finish(UpdateCheck::Failure(Outcome::NetworkError,
+                                    QStringLiteral("操作超时: 服务器在 %1 秒内没有应答.")
+                                        .arg(m_pTimer->interval() / 1000.0)));
     });
 }
 
@@ -106,8 +106,8 @@ void CUpdateChecker::OnRedirected(const QUrl& url)
 {
     const QUrl from = m_pReply->request().url();
     const bool sameHost = url.host().compare(from.host(), Qt::CaseInsensitive) == 0;
-    const bool downgrade = from.scheme() == QLatin1String("https") &&
-                           url.scheme() != QLatin1String("https");
+    const bool downgrade =
+        from.scheme() == QLatin1String("https") && url.scheme() != QLatin1String("https");
     if (!sameHost || downgrade) {
         Finish(UpdateCheck::Failure(Outcome::NoPage));
         return;
@@ -134,7 +134,8 @@ void CUpdateChecker::OnReplyFinished()
 
 Result CUpdateChecker::Conclude()
 {
-    const QByteArray contentType = m_pReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QByteArray contentType =
+        m_pReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     const bool text = contentType.isEmpty() || contentType.trimmed().toLower().startsWith("text/");
     if (!text || m_page.contains('\0'))
         return UpdateCheck::Failure(Outcome::NoPage);

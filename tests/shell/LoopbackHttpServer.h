@@ -17,7 +17,7 @@ class LoopbackHttpServer : public QObject
 public:
     struct Answer
     {
-        QByteArray head;        // status line and header lines, without the blank line
+        QByteArray head; // status line and header lines, without the blank line
         QByteArray body;
         qint64 streamBytes = 0; // further body bytes ("x"), written as the client reads them
         bool silent = false;    // accept the connection and never answer

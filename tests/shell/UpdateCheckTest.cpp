@@ -1,11 +1,12 @@
+#include "shell/UpdateCheck.h"
+
 #include "LoopbackHttpServer.h"
 #include "ShellFixture.h"
 #include "panes/OutputWnd.h"
 #include "shell/CaptionBar.h"
 #include "shell/CommandIds.h"
-#include "shell/UpdateCheck.h"
-#include "shell/UpdateChecker.h"
 #include "shell/UpdateCheckCommands.h"
+#include "shell/UpdateChecker.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -140,18 +141,34 @@ TEST_F(UpdateCheckTest, VersionPageDecidesTheCaption)
     };
     const Case cases[] = {
         {"equal", "1.3", "Dolvane::1.3", "text/plain", kUpToDate, {}},
-        {"larger, with the line end", "1.3", "Dolvane::1.4\n", "text/plain",
-         kUpdate + QStringLiteral("1.3 最新版本为：1.4\r\n"), {}},
-        {"several lines, CR LF kept", "1.25", "Dolvane\r\n::2.0 修复打印\r\n说明", "text/plain",
-         kUpdate + QStringLiteral("1.25 最新版本为：2.0 修复打印\r\n说明\r\n"), {}},
+        {"larger, with the line end",
+         "1.3",
+         "Dolvane::1.4\n",
+         "text/plain",
+         kUpdate + QStringLiteral("1.3 最新版本为：1.4\r\n"),
+         {}},
+        {"several lines, CR LF kept",
+         "1.25",
+         "Dolvane\r\n::2.0 修复打印\r\n说明",
+         "text/plain",
+         kUpdate + QStringLiteral("1.25 最新版本为：2.0 修复打印\r\n说明\r\n"),
+         {}},
         {"first of several ::", "1.3", "a::1.0::9.9", "text/plain", kUpToDate, {}},
         {"letters after ::", "1.3", "::v9.9", "text/plain", kUpToDate, {}},
         {"decimal, 1.10 < 1.9", "1.9", "::1.10", "text/plain", kUpToDate, {}},
         {"no ::", "1.3", "version 9.9", "text/plain", {}, kNoSeparator},
-        {"GBK without charset", "1.3", gbk(QStringLiteral("::2.0 新版")), "text/html",
-         kUpdate + QStringLiteral("1.3 最新版本为：2.0 新版\r\n"), {}},
-        {"named charset", "1.3", "::2.0 \xc4\xe3", "text/plain; charset=GBK",
-         kUpdate + QStringLiteral("1.3 最新版本为：2.0 你\r\n"), {}},
+        {"GBK without charset",
+         "1.3",
+         gbk(QStringLiteral("::2.0 新版")),
+         "text/html",
+         kUpdate + QStringLiteral("1.3 最新版本为：2.0 新版\r\n"),
+         {}},
+        {"named charset",
+         "1.3",
+         "::2.0 \xc4\xe3",
+         "text/plain; charset=GBK",
+         kUpdate + QStringLiteral("1.3 最新版本为：2.0 你\r\n"),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,15 +198,15 @@ TEST_F(UpdateCheckTest, NoPageAndNetworkErrors)
         const char* name;
         std::function<LoopbackHttpServer::Answer(const QByteArray&)> respond;
     };
-    const QByteArray away = "\r\nLocation: http://localhost:" +
-                            QByteArray::number(server.port()) + "/updata/standard.htm";
+    const QByteArray away = "\r\nLocation: http://localhost:" + QByteArray::number(server.port()) +
+                            "/updata/standard.htm";
     const Case cases[] = {
         {"404 with a large page",
          [](const QByteArray&) {
              const QByteArray body = "::9.9 " + QByteArray(1 << 20, 'x');
-             return LoopbackHttpServer::Answer{
-                 "HTTP/1.1 404 Not Found\r\nContent-Length: " + QByteArray::number(body.size()),
-                 body};
+             return LoopbackHttpServer::Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: " +
+                                                   QByteArray::number(body.size()),
+                                               body};
          }},
         {"redirect to another host",
          [&](const QByteArray&) { return LoopbackHttpServer::Status(302, "Found", away); }},
@@ -344,10 +361,10 @@ TEST_F(UpdateCheckTest, AutomaticUpgrade)
     CPromptService::queueAnswer(true);
     ASSERT_TRUE(Commands().execute(Cmd::AutoUpgrade));
     ASSERT_TRUE(WaitFor([&] { return ReadLines(args).size() == 3; }));
-    EXPECT_EQ(ReadLines(args), (QStringList{folder.file("UpDater"),
-                                            server.base() +
-                                                QStringLiteral("/updata/standard1.3/serverlist.txt"),
-                                            QStringLiteral("auto")}));
+    EXPECT_EQ(ReadLines(args),
+              (QStringList{folder.file("UpDater"),
+                           server.base() + QStringLiteral("/updata/standard1.3/serverlist.txt"),
+                           QStringLiteral("auto")}));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(Store().contains(QStringLiteral("MainFrame/State")));
 }
@@ -391,8 +408,9 @@ TEST_F(UpdateCheckTest, ToolsStartTheFirstInstalledProgram)
     qputenv("PATH", QFile::encodeName(bin.path()));
     CMainFrame* f = Open();
 
-    const int tools[] = {Cmd::ToolNotepad, Cmd::ToolCalculator, Cmd::ToolPaint, Cmd::ToolWordPad,
-                         Cmd::ToolWord, Cmd::ToolExcel, Cmd::ToolPowerPoint};
+    const int tools[] = {Cmd::ToolNotepad,   Cmd::ToolCalculator, Cmd::ToolPaint,
+                         Cmd::ToolWordPad,   Cmd::ToolWord,       Cmd::ToolExcel,
+                         Cmd::ToolPowerPoint};
     for (int id : tools)
         ASSERT_TRUE(Commands().execute(id));
     EXPECT_EQ(Messages(f).filter(QStringLiteral("打开出现错误,您可能未安装该程序.")).size(), 7);
