@@ -1,7 +1,10 @@
 #include "shell/DolvaneApp.h"
+#include "shell/MainFrame.h"
 #include "shell/ProgramFolder.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -20,6 +23,16 @@ bool AsksToPrint(int argc, char** argv)
     return false;
 }
 
+void BringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,8 +42,25 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CDolvaneApp::InitApplication();
-    CDolvaneApp dolvane(GetProgramFolder());
-    if (!dolvane.InitInstance(QApplication::arguments().mid(1)))
+    const QString dataFolder = GetDataFolder();
+    const QStringList arguments = QApplication::arguments().mid(1);
+
+    // A waybill to open goes to the Dolvane that already runs on this data folder, if any.
+    CSingleInstance instance(dataFolder);
+    const CDolvaneApp::CommandLine cmd = CDolvaneApp::ParseCommandLine(arguments);
+    if (cmd.action == CDolvaneApp::CommandLine::Action::Open &&
+        instance.HandOver(QFileInfo(cmd.file).absoluteFilePath()))
+        return 0;
+
+    CDolvaneApp dolvane(dataFolder);
+    if (!dolvane.InitInstance(arguments))
         return dolvane.exitCode();
+    if (instance.Listen()) {
+        QObject::connect(&instance, &CSingleInstance::fileReceived, &dolvane,
+                         [&dolvane](const QString& path) {
+                             BringToFront(dolvane.mainFrame());
+                             dolvane.OpenDocumentFile(path);
+                         });
+    }
     return QApplication::exec();
 }

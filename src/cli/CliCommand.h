@@ -7,7 +7,7 @@
 // itself with DOLVANE_CLI_COMMAND; main() finds it by name.
 struct CliContext
 {
-    QString programFolder; // --folder, else the folder of the executable
+    QString programFolder; // --folder, else the data folder
     QStringList args;      // the arguments after the command name
 };
 

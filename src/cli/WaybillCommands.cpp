@@ -1,7 +1,12 @@
 // dolvane-cli wbx show FILE: the content of a saved waybill.
+// dolvane-cli wbx save TEMPLATE [VALUE ...]: a new waybill on a template, saved and logged
+// as the program saves one, with the values in field order (the rest take their defaults).
 
 #include "cli/CliCommand.h"
 #include "document/WaybillFile.h"
+#include "document/WaybillSave.h"
+#include "templates/TemplateCatalog.h"
+#include "templates/TemplateLayout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,10 +14,67 @@
 
 namespace {
 
+const char kUsage[] = "wbx show FILE | wbx save TEMPLATE [VALUE ...]";
+
+int Save(const CliContext& ctx)
+{
+    const QString& folder = ctx.programFolder;
+    const QString& name = ctx.args[1];
+    auto entry = TemplateCatalog::FindByName(folder, name);
+    if (!entry)
+        entry = TemplateCatalog::FindByImport(folder, name);
+    if (!entry) {
+        CliErr(QStringLiteral("dolvane-cli: no template named %1 in the catalog\n").arg(name));
+        return 1;
+    }
+    const QList<TemplateField> fields = TemplateLayout::ReadFieldList(
+        TemplateLayout::ElementPath(folder, TemplateLayout::LayoutFileName(entry->import)));
+    const QStringList given = ctx.args.mid(2);
+    if (given.size() > fields.size()) {
+        CliErr(QStringLiteral("dolvane-cli: %1 has %2 fields\n").arg(entry->name).arg(fields.size()));
+        return 1;
+    }
+
+    WaybillData data;
+    data.strImport = entry->import;
+    data.strTemplateName = entry->name;
+    data.nPaperWidth = entry->paperSizeX;
+    data.nPaperHeight = entry->paperSizeY;
+    WaybillRecipient recipient;
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        const QString value = k < given.size() ? given[k] : fields[k].defaultText;
+        data.arrValues.append(value);
+        if (fields[k].group != FieldGroup::Recipient)
+            continue;
+        if (fields[k].role == 1)
+            recipient.strName = value;
+        else if (fields[k].role == 2)
+            recipient.strPhone = value;
+        else if (fields[k].role == 3)
+            recipient.strAddress = value;
+    }
+    const QString path = WaybillSave::NewWaybillPath(folder, QDateTime::currentDateTime());
+    const WaybillSaveResult result =
+        WaybillSave::SaveWaybill(folder, path, data, recipient, 0, QDate::currentDate());
+    if (result.status == WaybillSaveStatus::FileNotWritten) {
+        CliErr(QStringLiteral("dolvane-cli: cannot write %1\n").arg(path));
+        return 1;
+    }
+    const QJsonObject out{
+        {QStringLiteral("path"), path},
+        {QStringLiteral("logged"), result.status != WaybillSaveStatus::LogNotWritten},
+        {QStringLiteral("message"), result.strMessage},
+    };
+    CliOut(QString::fromUtf8(QJsonDocument(out).toJson()));
+    return result.status == WaybillSaveStatus::LogNotWritten ? 1 : 0;
+}
+
 int WbxCommand(const CliContext& ctx)
 {
+    if (ctx.args.size() >= 2 && ctx.args[0] == QLatin1String("save"))
+        return Save(ctx);
     if (ctx.args.size() != 2 || ctx.args[0] != QLatin1String("show")) {
-        CliErr(QStringLiteral("usage: dolvane-cli wbx show FILE\n"));
+        CliErr(QStringLiteral("usage: dolvane-cli %1\n").arg(QLatin1String(kUsage)));
         return 2;
     }
     const QString& path = ctx.args[1];
@@ -40,4 +102,4 @@ int WbxCommand(const CliContext& ctx)
 
 } // namespace
 
-DOLVANE_CLI_COMMAND("wbx", "wbx show FILE", WbxCommand);
+DOLVANE_CLI_COMMAND("wbx", kUsage, WbxCommand);

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "shell/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
 
     QStringList args = app.arguments().mid(1);
     CliContext ctx;
-    ctx.programFolder = QCoreApplication::applicationDirPath();
+    ctx.programFolder = GetDataFolder();
     if (args.size() >= 2 && args.first() == QLatin1String("--folder")) {
         ctx.programFolder = args.at(1);
         args = args.mid(2);

@@ -1,13 +1,15 @@
 #include "panes/AuxiliaryCall.h"
 
+#include "shell/ProgramFolder.h"
+
 #include <QLibrary>
 #include <string>
 
 namespace {
 
-bool Call(const QString& programFolder, const char* exportName, const QString* text)
+bool Call(const char* exportName, const QString* text)
 {
-    QLibrary library(programFolder + QStringLiteral("/Auxiliary.so"));
+    QLibrary library(GetProgramFolder() + QStringLiteral("/Auxiliary.so"));
     if (!library.load())
         return false;
     if (QFunctionPointer function = library.resolve(exportName)) {
@@ -27,14 +29,14 @@ bool Call(const QString& programFolder, const char* exportName, const QString* t
 
 namespace AuxiliaryCall {
 
-bool Run(const QString& programFolder, const char* exportName)
+bool Run(const char* exportName)
 {
-    return Call(programFolder, exportName, nullptr);
+    return Call(exportName, nullptr);
 }
 
-bool Run(const QString& programFolder, const char* exportName, const QString& text)
+bool Run(const char* exportName, const QString& text)
 {
-    return Call(programFolder, exportName, &text);
+    return Call(exportName, &text);
 }
 
 } // namespace AuxiliaryCall

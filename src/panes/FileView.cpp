@@ -291,18 +291,18 @@ void CFileView::Move(bool up)
 void CFileView::OnExport()
 {
     if (m_hCurrentItem)
-        AuxiliaryCall::Run(ProgramFolder(), "ExportTemplates", m_hCurrentItem->text(0));
+        AuxiliaryCall::Run("ExportTemplates", m_hCurrentItem->text(0));
 }
 
 void CFileView::OnImport()
 {
-    if (AuxiliaryCall::Run(ProgramFolder(), "ShowDecompress"))
+    if (AuxiliaryCall::Run("ShowDecompress"))
         OnRefresh();
 }
 
 void CFileView::OnDisplayManager()
 {
-    if (AuxiliaryCall::Run(ProgramFolder(), "ShowFileListViewDlg"))
+    if (AuxiliaryCall::Run("ShowFileListViewDlg"))
         OnRefresh();
 }
 

@@ -414,7 +414,7 @@ void CPropertiesWnd::OnDiscardCoordinates()
 void CPropertiesWnd::OnBatchOffset()
 {
     CDolvaneDoc* doc = Document();
-    if (!AuxiliaryCall::Run(doc->programFolder(), "ShowCoordinateDlg", doc->m_strTemplateName))
+    if (!AuxiliaryCall::Run("ShowCoordinateDlg", doc->m_strTemplateName))
         return;
     doc->LoadFieldOffsets();
     doc->UpdateAllViews();
