@@ -55,20 +55,20 @@ bool CSingleInstance::HandOver(const QString& path) const
 
 bool CSingleInstance::Listen()
 {
+    // An instance that answers keeps receiving. A socket file nobody answers on was left by
+    // one that ended without closing it, and is replaced.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_strServer);
+        if (probe.waitForConnected(500))
+            return false;
+    }
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_strServer)) {
-        bool stale = server->serverError() == QAbstractSocket::AddressInUseError;
-        if (stale) {
-            // Left by an instance that ended without closing it, when nobody answers on it.
-            QLocalSocket probe;
-            probe.connectToServer(m_strServer);
-            stale = !probe.waitForConnected(500);
-        }
-        if (!stale || !QLocalServer::removeServer(m_strServer) || !server->listen(m_strServer)) {
-            delete server;
-            return false;
-        }
+    if (!server->listen(m_strServer) &&
+        !(QLocalServer::removeServer(m_strServer) && server->listen(m_strServer))) {
+        delete server;
+        return false;
     }
     m_pServer = server;
     connect(server, &QLocalServer::newConnection, this, &CSingleInstance::OnConnection);
