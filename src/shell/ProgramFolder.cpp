@@ -92,9 +92,9 @@ bool SeedDataFolder(const QString& samples, const QString& target)
 {
     if (!QDir().mkpath(target))
         return false;
-    const QDir from(samples);
+    const QDir from(QFileInfo(samples).absoluteFilePath());
     bool ok = true;
-    QDirIterator it(samples, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+    QDirIterator it(from.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry = it.nextFileInfo();
