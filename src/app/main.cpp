@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstring>
 
@@ -33,6 +34,18 @@ void BringToFront(QWidget* window)
     window->activateWindow();
 }
 
+// A file handed over by a later start. While a dialog is open (a preview, a question) the
+// document is left alone until it closes.
+void OpenHandedOver(CDolvaneApp& dolvane, const QString& path)
+{
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(500, &dolvane, [&dolvane, path] { OpenHandedOver(dolvane, path); });
+        return;
+    }
+    BringToFront(dolvane.mainFrame());
+    dolvane.OpenDocumentFile(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,10 +70,7 @@ int main(int argc, char** argv)
         return dolvane.exitCode();
     if (instance.Listen()) {
         QObject::connect(&instance, &CSingleInstance::fileReceived, &dolvane,
-                         [&dolvane](const QString& path) {
-                             BringToFront(dolvane.mainFrame());
-                             dolvane.OpenDocumentFile(path);
-                         });
+                         [&dolvane](const QString& path) { OpenHandedOver(dolvane, path); });
     }
     return QApplication::exec();
 }
