@@ -31,7 +31,8 @@ int Save(const CliContext& ctx)
         TemplateLayout::ElementPath(folder, TemplateLayout::LayoutFileName(entry->import)));
     const QStringList given = ctx.args.mid(2);
     if (given.size() > fields.size()) {
-        CliErr(QStringLiteral("dolvane-cli: %1 has %2 fields\n").arg(entry->name).arg(fields.size()));
+        CliErr(
+            QStringLiteral("dolvane-cli: %1 has %2 fields\n").arg(entry->name).arg(fields.size()));
         return 1;
     }
 

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-
 #include <unistd.h>
 
 #ifndef DOLVANE_SAMPLES_FROM_PROGRAM
@@ -67,9 +66,8 @@ QString GetDataFolder()
         const QString program = GetProgramFolder();
         const QString samples =
             QDir::cleanPath(program + QStringLiteral("/" DOLVANE_SAMPLES_FROM_PROGRAM));
-        const QString user =
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-            QStringLiteral("/dolvane");
+        const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/dolvane");
         return ChooseDataFolder(program, samples, user);
     }();
     return folder;

@@ -20,6 +20,7 @@ QString GetDataFolder();
 QString ChooseDataFolder(const QString& programFolder, const QString& installedSamples,
                          const QString& userFolder);
 
-// Copies every data file of samples (programs and libraries are left) that target lacks, creating folders as needed; nothing in
-// target is overwritten. The catalog comes last, so a copy cut short is taken up again.
+// Copies every data file of samples (programs and libraries are left) that target lacks, creating
+// folders as needed; nothing in target is overwritten. The catalog comes last, so a copy cut short
+// is taken up again.
 bool SeedDataFolder(const QString& samples, const QString& target);

@@ -6,7 +6,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
-
 #include <memory>
 
 namespace {

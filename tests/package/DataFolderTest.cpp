@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 using testing_support::ReadAll;
@@ -62,8 +61,7 @@ TEST_F(DataFolderTest, ReadOnlyPortableFolderSeedsTheUserFolderWithItsDataOnly)
     MakeData("program", true);
     QFile::setPermissions(path("program"), QFile::ReadOwner | QFile::ExeOwner);
     const QString chosen = Choose();
-    QFile::setPermissions(path("program"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path("program"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(chosen, path("home/dolvane"));
     EXPECT_EQ(ReadAll(path("home/dolvane/ViewData/A.png")), "png");
     EXPECT_FALSE(QFileInfo::exists(path("home/dolvane/Dolvane")));
@@ -99,7 +97,8 @@ TEST_F(DataFolderTest, SeedCutShortIsTakenUpWithoutOverwritingWhatIsThere)
 
     ASSERT_EQ(Choose(), path("home/dolvane"));
     EXPECT_EQ(ReadAll(path("home/dolvane/ExpressCompany.xml")), "<Catalog/>");
-    EXPECT_EQ(ReadAll(path("home/dolvane/UsersLog/PrintLog.xml")), "<PrintLog><String/></PrintLog>");
+    EXPECT_EQ(ReadAll(path("home/dolvane/UsersLog/PrintLog.xml")),
+              "<PrintLog><String/></PrintLog>");
     EXPECT_EQ(ReadAll(path("home/dolvane/ViewData/A.png")), "png");
 }
 

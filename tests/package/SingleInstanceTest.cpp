@@ -2,6 +2,7 @@
 // open.
 
 #include "shell/SingleInstance.h"
+
 #include "support/TestFolder.h"
 
 #include <QCoreApplication>
@@ -12,10 +13,9 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -25,8 +25,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Serves this thread's events until done() or a few seconds have passed.
-template <typename Done>
-bool ServeUntil(Done done, int ms = 5000)
+template <typename Done> bool ServeUntil(Done done, int ms = 5000)
 {
     const QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
@@ -37,8 +36,8 @@ bool ServeUntil(Done done, int ms = 5000)
 // A later start handing a path over, on its own thread while this one serves the receiver.
 bool HandOver(const QString& dataFolder, const QString& path)
 {
-    auto result = std::async(std::launch::async,
-                             [=] { return CSingleInstance(dataFolder).HandOver(path); });
+    auto result =
+        std::async(std::launch::async, [=] { return CSingleInstance(dataFolder).HandOver(path); });
     ServeUntil([&] { return result.wait_for(0ms) == std::future_status::ready; }, 15000);
     return result.get();
 }
@@ -108,8 +107,7 @@ TEST_F(SingleInstanceTest, SocketLeftByAnEndedInstanceIsTakenOverAndFloodsAreCut
             return false;
         socket.write(QByteArray(200 * 1024, 'a'));
         socket.waitForBytesWritten(1000);
-        return socket.state() == QLocalSocket::UnconnectedState ||
-               socket.waitForDisconnected(3000);
+        return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(3000);
     });
     ServeUntil([&] { return flood.wait_for(0ms) == std::future_status::ready; }, 10000);
     EXPECT_TRUE(flood.get());
@@ -136,8 +134,8 @@ TEST_F(SingleInstanceTest, SecondDolvaneWithAPathMakesTheFirstOpenIt)
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     first.start(dolvane, {});
     ASSERT_TRUE(first.waitForStarted());
-    const QString server =
-        CSingleInstance::ServerPath(QFileInfo(QStringLiteral(DOLVANE_PROGRAM_DIR)).canonicalFilePath());
+    const QString server = CSingleInstance::ServerPath(
+        QFileInfo(QStringLiteral(DOLVANE_PROGRAM_DIR)).canonicalFilePath());
     const QDeadlineTimer up(30000);
     while (!QFileInfo::exists(server) && !up.hasExpired() && first.state() == QProcess::Running)
         first.waitForFinished(100);

@@ -17,13 +17,12 @@
 #include <QImage>
 #include <QPrinterInfo>
 #include <QSettings>
-#include <QTabWidget>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidgetItem>
-
 #include <cstdio>
 
 namespace {
@@ -82,8 +81,8 @@ int main(int argc, char** argv)
     bool ok = true;
 
     // A template opened from the catalog.
-    const auto items = frame->fileView()->tree()->findItems(
-        QStringLiteral("示例顺达快递"), Qt::MatchExactly | Qt::MatchRecursive);
+    const auto items = frame->fileView()->tree()->findItems(QStringLiteral("示例顺达快递"),
+                                                            Qt::MatchExactly | Qt::MatchRecursive);
     if (items.isEmpty())
         return 1;
     frame->fileView()->tree()->setCurrentItem(items.first());
@@ -91,9 +90,9 @@ int main(int argc, char** argv)
     ok = Shoot(frame, out + "/template.png") && ok;
 
     // A buyer's address pasted from a shop order, analysed and shown over the form.
-    QApplication::clipboard()->setText(
-        QStringLiteral("收货信息：收货地址：王小明 ，13912345678 ，057188886666 ，浙江省 杭州市 西湖区 "
-                       "文三路90号东部软件园3号楼 ，310012"));
+    QApplication::clipboard()->setText(QStringLiteral(
+        "收货信息：收货地址：王小明 ，13912345678 ，057188886666 ，浙江省 杭州市 西湖区 "
+        "文三路90号东部软件园3号楼 ，310012"));
     Commands().execute(Cmd::AnalyseClipboard);
     Commands().execute(Cmd::ShowData);
     ok = Shoot(frame, out + "/order.png") && ok;
