@@ -6,7 +6,8 @@
 set -euo pipefail
 build="$1"
 
-for tool in cpack dpkg-deb lintian xdg-mime mimetype desktop-file-validate update-mime-database; do
+for tool in cpack dpkg-deb lintian xdg-mime mimetype desktop-file-validate update-desktop-database \
+    update-mime-database; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -96,4 +97,10 @@ for f in "$waybill" "$scratch/no-extension"; do
     [ "$type" = application/x-dolvane-wbx ] || fail "xdg-mime gives $type for $f"
 done
 desktop-file-validate "$root/usr/share/applications/dolvane.desktop" || fail "desktop-file-validate"
+# The launcher is what a double-click on a waybill starts.
+apps="$scratch/mime/.local/share/applications"
+mkdir -p "$apps" && cp "$root/usr/share/applications/dolvane.desktop" "$apps/"
+$mime_env update-desktop-database "$apps"
+handler="$($mime_env xdg-mime query default application/x-dolvane-wbx)"
+[ "$handler" = dolvane.desktop ] || fail "waybills open with '$handler'"
 echo "package test passed"
