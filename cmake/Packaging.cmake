@@ -25,13 +25,19 @@ install(FILES "${desktop}/dolvane.desktop" DESTINATION share/applications)
 install(FILES "${desktop}/dolvane.svg" DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES "${desktop}/dolvane-wbx.xml" DESTINATION share/mime/packages RENAME dolvane.xml)
 
-set(doc_dir "share/doc/dolvane")
-add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/changelog.gz"
-    COMMAND gzip -9nc "${CMAKE_SOURCE_DIR}/packaging/changelog" > "${CMAKE_BINARY_DIR}/changelog.gz"
-    DEPENDS "${CMAKE_SOURCE_DIR}/packaging/changelog")
-add_custom_target(package_changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/changelog.gz")
+# The changelog and the manual pages go compressed, as Debian keeps them.
+set(compressed "")
+foreach(name IN ITEMS changelog dolvane.1 dolvane-cli.1)
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/${name}.gz"
+      COMMAND gzip -9nc "${CMAKE_SOURCE_DIR}/packaging/${name}" > "${CMAKE_BINARY_DIR}/${name}.gz"
+      DEPENDS "${CMAKE_SOURCE_DIR}/packaging/${name}")
+  list(APPEND compressed "${CMAKE_BINARY_DIR}/${name}.gz")
+endforeach()
+add_custom_target(package_docs ALL DEPENDS ${compressed})
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" "${CMAKE_BINARY_DIR}/changelog.gz"
-    DESTINATION "${doc_dir}")
+    DESTINATION share/doc/dolvane)
+install(FILES "${CMAKE_BINARY_DIR}/dolvane.1.gz" "${CMAKE_BINARY_DIR}/dolvane-cli.1.gz"
+    DESTINATION share/man/man1)
 
 set(CPACK_PACKAGE_NAME dolvane)
 set(CPACK_PACKAGE_VENDOR Quillmere)
