@@ -3,6 +3,8 @@
 #include "document/WaybillFile.h"
 #include "support/TestFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -121,6 +123,47 @@ TEST_F(CliTest, WbxShowGivesHeaderAndValues)
     EXPECT_EQ(values, data.arrValues);
 }
 
+TEST_F(CliTest, WbxSaveWritesAndLogsANewWaybillAsTheProgramDoes)
+{
+    // Values in field order: name, phone, province, city, district, address; the rest keep
+    // their defaults.
+    const CliResult r = Run({"wbx", "save", "示例顺达快递", "张三", "138 0000\\n0571", "浙江省",
+                             "杭州市", "西湖区", "某某路1号\\n2幢"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString path = r.json().object()["path"].toString();
+    EXPECT_EQ(QFileInfo(path).absolutePath(),
+              QFileInfo(m_folder.file("UsersData")).absoluteFilePath());
+
+    WaybillData data;
+    ASSERT_EQ(WaybillFile::ReadFile(path, data), WaybillFile::ReadResult::Ok);
+    EXPECT_EQ(data.strImport, "SampleShunda.png");
+    EXPECT_EQ(data.strTemplateName, QStringLiteral("示例顺达快递"));
+    EXPECT_EQ(data.nPaperWidth, 2300);
+    EXPECT_EQ(data.nPaperHeight, 1270);
+    ASSERT_EQ(data.arrValues.size(), 22);
+    EXPECT_EQ(data.arrValues[5], QStringLiteral("某某路1号\\n2幢"));
+    EXPECT_EQ(data.arrValues[7], QStringLiteral("林示例"));
+
+    QJsonObject record;
+    for (const QJsonValue& entry : Run({"log", "list"}).json().array()) {
+        if (entry.toObject()["FileName"].toString() == path)
+            record = entry.toObject();
+    }
+    EXPECT_EQ(record["Name"].toString(), QStringLiteral("张三"));
+    EXPECT_EQ(record["Phone"].toString(), QStringLiteral("138 0000 0571"));
+    EXPECT_EQ(record["Address"].toString(), QStringLiteral("某某路1号2幢"));
+    EXPECT_EQ(record["Print"].toString(), "0");
+    EXPECT_EQ(record["Key"].toString(), QFileInfo(path).completeBaseName());
+
+    // More values than fields: refused, nothing written.
+    const QDir waybills(m_folder.file("UsersData"));
+    const qsizetype saved = waybills.entryList(QDir::Files).size();
+    const CliResult tooMany =
+        Run(QStringList{"wbx", "save", "示例顺达快递"} + QStringList(23, "x"));
+    EXPECT_EQ(tooMany.exitCode, 1);
+    EXPECT_EQ(waybills.entryList(QDir::Files).size(), saved);
+}
+
 TEST_F(CliTest, LogListGivesEveryRecordWithItsAttributes)
 {
     WriteAll(
@@ -189,6 +232,7 @@ TEST_F(CliTest, FailuresGoToStandardErrorWithANonZeroExit)
          1},
         {"bad usage", {"catalog", "show"}, {}, {}, 2},
         {"missing argument", {"wbx", "show"}, {}, {}, 2},
+        {"save on an unknown template", {"wbx", "save", "NoSuchCourier"}, {}, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
