@@ -7,7 +7,6 @@
 # plus the launcher, the icon and the ".wbx" file type for the desktop.
 
 set(program_dir "${DOLVANE_INSTALL_PROGRAM_DIR}")
-set(sample_dir "${DOLVANE_INSTALL_SAMPLE_DIR}")
 
 install(TARGETS Dolvane dolvane-cli RUNTIME DESTINATION "${program_dir}")
 install(TARGETS Auxiliary Renovo LIBRARY DESTINATION "${program_dir}")
