@@ -1,0 +1,309 @@
+#include "auxiliary/Decompress.h"
+
+#include "auxiliary/DialogUnits.h"
+#include "shell/PromptService.h"
+#include "templates/PackageArchiver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+// No package takes longer to unpack than this; an archiver still running then is stopped.
+constexpr int kArchiverTimeout = 2 * 60 * 1000;
+
+const QString kStart = QStringLiteral("开始");
+
+} // namespace
+
+CDecompress::CDecompress(const QString& programFolder, QWidget* parent)
+    : QDialog(parent), m_strProgramFolder(programFolder)
+{
+    setWindowTitle(QStringLiteral("快递模板导入向导"));
+
+    m_pCleanUp = new QCheckBox(QStringLiteral("操作完成后清除临时文件"), this);
+    m_pCleanUp->setObjectName(QStringLiteral("12006"));
+    m_pCleanUp->setChecked(true);
+    m_pPath = new QLineEdit(this);
+    m_pPath->setObjectName(QStringLiteral("12007"));
+    m_pPath->setReadOnly(true);
+    m_pBrowse = new QPushButton(QStringLiteral("..."), this);
+    m_pBrowse->setObjectName(QStringLiteral("12008"));
+    m_pList = new QListWidget(this);
+    m_pList->setObjectName(QStringLiteral("12009"));
+    m_pStart = new QPushButton(kStart, this);
+    m_pStart->setObjectName(QStringLiteral("12010"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("输入模板文件:"), this), 0, 0, Qt::AlignLeft);
+    grid->addWidget(m_pCleanUp, 0, 0, Qt::AlignRight);
+    grid->addWidget(m_pPath, 1, 0);
+    grid->addWidget(m_pBrowse, 1, 1);
+    grid->addWidget(m_pList, 2, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+    const QSize browse = DialogUnits(this, 17, 14);
+    m_pBrowse->setFixedWidth(browse.width() + 6);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(51);
+    buttons->addWidget(m_pStart, 49);
+    buttons->addStretch(17);
+    buttons->addWidget(cancel, 49);
+    buttons->addStretch(52);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setMinimumSize(DialogUnits(this, 218, 110));
+
+    m_pTimeout = new QTimer(this);
+    m_pTimeout->setSingleShot(true);
+    connect(m_pTimeout, &QTimer::timeout, this, [this] {
+        if (m_pProcess)
+            m_pProcess->kill(); // finished follows, with a crash status
+    });
+    connect(m_pBrowse, &QPushButton::clicked, this, &CDecompress::OnBrowse);
+    connect(m_pStart, &QPushButton::clicked, this, &CDecompress::OnStart);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CDecompress::~CDecompress()
+{
+    if (m_pProcess) {
+        m_pProcess->disconnect(this);
+        m_pProcess->kill();
+        m_pProcess->waitForFinished(5000);
+    }
+    if (m_pCleanUp->isChecked())
+        DiscardUnpacked();
+}
+
+void CDecompress::AddProgress(const QString& text)
+{
+    m_pList->addItem(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text);
+    m_pList->scrollToBottom();
+}
+
+void CDecompress::OnBrowse()
+{
+    const QString path = CFileDialogService::getOpenFileName(this, QString(), QString(),
+                                                             QStringLiteral("快递模板包 (*.wbp)"));
+    if (path.isEmpty())
+        return;
+    m_strPackage = QFileInfo(path).absoluteFilePath();
+    AddProgress(QStringLiteral("已选择一个快递模板,请点开始继续下一步."));
+    m_pPath->setText(m_strPackage);
+}
+
+void CDecompress::OnStart()
+{
+    if (m_strPackage.isEmpty()) {
+        AddProgress(QStringLiteral("请先选择一个快递模板!"));
+        return;
+    }
+    switch (m_nStep) {
+    case 0:
+        AddProgress(QStringLiteral("开始分析快递模板文件属性,请稍后..."));
+        m_pStart->setEnabled(false);
+        m_pBrowse->setEnabled(false);
+        AnalysePackage();
+        break;
+    case 1:
+        AddProgress(QStringLiteral("开始生成模板所需文件,请稍后..."));
+        m_pStart->setEnabled(false);
+        RunArchiver(PackageArchiver::ExtractArguments(m_strPackage, m_strUnpackFolder,
+                                                      TemplatePackage::TemplateFiles(m_description.import)),
+                    &CDecompress::OnTemplateUnpacked);
+        break;
+    case 2:
+        AddProgress(QStringLiteral("正在执行清理工作,请稍后..."));
+        m_pStart->setEnabled(false);
+        CleanUp();
+        break;
+    default:
+        AddProgress(QStringLiteral("出现未知错误,请停止操作!"));
+        m_pStart->setEnabled(false);
+        break;
+    }
+}
+
+void CDecompress::AnalysePackage()
+{
+    m_strArchiver = PackageArchiver::Find(m_strProgramFolder);
+    if (m_strArchiver.isEmpty()) {
+        AddProgress(QStringLiteral("您的系统没有安装7-Zip程序,无法继续操作!"));
+        return;
+    }
+    DiscardUnpacked();
+    m_strUnpackFolder = TemplatePackage::CreateUnpackFolder(m_strProgramFolder);
+    if (m_strUnpackFolder.isEmpty()) {
+        Fail(QStringLiteral("无法创建临时文件夹TempFiles,导入失败."));
+        return;
+    }
+    // The entries are looked at before anything is unpacked.
+    RunArchiver(PackageArchiver::ListArguments(m_strPackage), &CDecompress::OnListed);
+}
+
+void CDecompress::OnListed(int exitCode, const QByteArray& output)
+{
+    QString failure = PackageArchiver::Failure(m_strPackage, exitCode, output);
+    if (failure.isEmpty()) {
+        m_listing = TemplatePackage::ParseListing(output);
+        failure = TemplatePackage::CheckListing(m_listing);
+    }
+    if (!failure.isEmpty())
+        return Fail(failure);
+    RunArchiver(PackageArchiver::ExtractArguments(m_strPackage, m_strUnpackFolder,
+                                                  {QLatin1String(TemplatePackage::kDescriptionName)}),
+                &CDecompress::OnDescriptionUnpacked);
+}
+
+void CDecompress::OnDescriptionUnpacked(int exitCode, const QByteArray& output)
+{
+    const QString failure = PackageArchiver::Failure(m_strPackage, exitCode, output);
+    if (!failure.isEmpty())
+        return Fail(failure);
+    const auto description = TemplatePackage::ReadDescription(
+        m_strUnpackFolder + u'/' + QLatin1String(TemplatePackage::kDescriptionName));
+    if (!description)
+        return Fail(QStringLiteral("模板包中没有Template.ini,导入失败."));
+    const QString refusal = TemplatePackage::CheckDescription(*description, m_listing);
+    if (!refusal.isEmpty())
+        return Fail(refusal);
+    m_description = *description;
+    if (CPromptService::ask(this,
+                            QStringLiteral("请确认是否准备添加\"%1\"快递模板?").arg(m_description.name),
+                            true)) {
+        m_strConfirmedName = m_description.name;
+        m_nStep = 1;
+        m_pStart->setText(QStringLiteral("下一步 (1/2)"));
+        m_pStart->setEnabled(true);
+    } else {
+        DiscardUnpacked();
+        m_nStep = 0;
+        m_pBrowse->setEnabled(true);
+        m_pStart->setEnabled(true);
+    }
+}
+
+void CDecompress::OnTemplateUnpacked(int exitCode, const QByteArray& output)
+{
+    const QString failure = PackageArchiver::Failure(m_strPackage, exitCode, output);
+    if (!failure.isEmpty())
+        return Fail(failure);
+    bool replace = false;
+    if (const auto conflict = TemplatePackage::FindConflict(m_strProgramFolder, m_description)) {
+        const QString question =
+            QStringLiteral("快递模板配置文件中已存在\"%1\",是否覆盖继续导入(不建议覆盖)?\n\n"
+                           "如需更新模板请先在快递模板列表中删除此模板.")
+                .arg(conflict->name);
+        if (!CPromptService::ask(this, question, false)) {
+            DiscardUnpacked();
+            ResetWizard();
+            return;
+        }
+        replace = true;
+    }
+    const QString reason =
+        TemplatePackage::Install(m_strProgramFolder, m_strUnpackFolder, m_description, replace);
+    if (!reason.isEmpty()) {
+        AddProgress(reason);
+        DiscardUnpacked();
+        ResetWizard();
+        AddProgress(QStringLiteral("添加模板失败,请重新尝试!"));
+        return;
+    }
+    m_nStep = 2;
+    m_pStart->setText(QStringLiteral("下一步 (2/2)"));
+    m_pStart->setEnabled(true);
+}
+
+void CDecompress::CleanUp()
+{
+    m_pStart->setEnabled(false);
+    if (m_pCleanUp->isChecked()) {
+        const QStringList files = TemplatePackage::TemplateFiles(m_description.import);
+        const QList<QPair<QString, QString>> removals = {
+            {QLatin1String(TemplatePackage::kDescriptionName), QStringLiteral("清除快递模板包配置文件失败!")},
+            {files[1], QStringLiteral("清除模板坐标文件失败!")},
+            {files[2], QStringLiteral("清除模板配置文件失败!")},
+            {files[0], QStringLiteral("清除模板视图文件失败!")}};
+        for (const auto& [file, message] : removals) {
+            if (!QFile::remove(m_strUnpackFolder + u'/' + file))
+                AddProgress(message);
+        }
+        DiscardUnpacked();
+    }
+    m_strUnpackFolder.clear();
+    ResetWizard();
+    AddProgress(QStringLiteral("已成功添加快递模板[%1],请继续操作.").arg(m_strConfirmedName));
+}
+
+void CDecompress::RunArchiver(const QStringList& arguments, Handler handler)
+{
+    auto* process = new QProcess(this);
+    m_pProcess = process;
+    PackageArchiver::Prepare(*process, m_strArchiver, arguments);
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || m_pProcess != process)
+            return;
+        m_pProcess = nullptr;
+        m_pTimeout->stop();
+        process->deleteLater();
+        DiscardUnpacked();
+        AddProgress(QStringLiteral("程序找不到所需组件,导入失败.请联系客服!"));
+    });
+    connect(process, &QProcess::finished, this,
+            [this, process, handler](int exitCode, QProcess::ExitStatus status) {
+                if (m_pProcess != process)
+                    return;
+                m_pProcess = nullptr;
+                m_pTimeout->stop();
+                const QByteArray output = process->readAll();
+                process->deleteLater();
+                if (status != QProcess::NormalExit)
+                    return Fail(QStringLiteral("解压程序意外退出或超时,导入失败."));
+                (this->*handler)(exitCode, output);
+            });
+    m_pTimeout->start(kArchiverTimeout);
+    process->start();
+}
+
+void CDecompress::Fail(const QString& text)
+{
+    AddProgress(text);
+    DiscardUnpacked();
+    ResetWizard();
+}
+
+void CDecompress::ResetWizard()
+{
+    m_nStep = 0;
+    m_strPackage.clear();
+    m_strArchiver.clear();
+    m_description = {};
+    m_description.paperSizeX = m_description.paperSizeY = 0;
+    m_description.offsetX = m_description.offsetY = 0;
+    m_listing = {};
+    m_pStart->setEnabled(true);
+    m_pBrowse->setEnabled(true);
+    m_pStart->setText(kStart);
+    m_pPath->setText(m_strPackage);
+}
+
+void CDecompress::DiscardUnpacked()
+{
+    if (!m_strUnpackFolder.isEmpty())
+        TemplatePackage::RemoveUnpackFolder(m_strProgramFolder, m_strUnpackFolder);
+    m_strUnpackFolder.clear();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "templates/TemplatePackage.h"
+
+#include <QDialog>
+#include <QProcess>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+// The template package import wizard. Step 0 lists the package, unpacks its description into
+// a fresh folder under TempFiles and asks to confirm the template's name; step 1 unpacks the
+// template files, asks before replacing a template of the same name or image and installs it;
+// step 2 removes the unpacked files. Each step goes on when the archiver has finished; the
+// dialog stays usable meanwhile and every failure ends in a message and a reset.
+class CDecompress : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CDecompress(const QString& programFolder, QWidget* parent = nullptr);
+    ~CDecompress() override;
+
+    // A time-prefixed line at the end of the progress list.
+    void AddProgress(const QString& text);
+
+private:
+    using Handler = void (CDecompress::*)(int exitCode, const QByteArray& output);
+
+    void OnBrowse();
+    void OnStart();
+    void AnalysePackage();
+    void OnListed(int exitCode, const QByteArray& output);
+    void OnDescriptionUnpacked(int exitCode, const QByteArray& output);
+    void OnTemplateUnpacked(int exitCode, const QByteArray& output);
+    void CleanUp();
+    void RunArchiver(const QStringList& arguments, Handler handler);
+    void Fail(const QString& text);
+    void ResetWizard();
+    void DiscardUnpacked();
+
+    QString m_strProgramFolder;
+    int m_nStep = 0;
+    QString m_strPackage;
+    QString m_strArchiver;
+    QString m_strUnpackFolder;
+    QString m_strConfirmedName;
+    TemplatePackage::Listing m_listing;
+    TemplatePackage::Description m_description;
+    QProcess* m_pProcess = nullptr; // the archiver run in progress
+    QTimer* m_pTimeout = nullptr;
+
+    QCheckBox* m_pCleanUp = nullptr;  // 12006
+    QLineEdit* m_pPath = nullptr;     // 12007
+    QPushButton* m_pBrowse = nullptr; // 12008
+    QListWidget* m_pList = nullptr;   // 12009
+    QPushButton* m_pStart = nullptr;  // 12010
+};
