@@ -1,0 +1,254 @@
+#include "AuxiliaryFixture.h"
+#include "auxiliary/Decompress.h"
+#include "auxiliary/ExportTemplate.h"
+#include "shell/PromptService.h"
+#include "templates/TemplateCatalog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <unistd.h>
+
+using namespace aux_test;
+
+namespace {
+
+// The wizard on a program folder, driven through its buttons with scripted prompts.
+struct Wizard
+{
+    CDecompress dialog;
+    explicit Wizard(const QString& folder) : dialog(folder) { dialog.show(); }
+
+    QPushButton* Button(const char* id) { return dialog.findChild<QPushButton*>(QLatin1String(id)); }
+    QString StartText() { return Button("12010")->text(); }
+    QStringList Lines()
+    {
+        QStringList lines;
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("12009"));
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+    QString Last() { return Lines().value(Lines().size() - 1).mid(9); }
+    void Choose(const QString& package)
+    {
+        CFileDialogService::queuePath(package);
+        Button("12008")->click();
+    }
+    // Presses start and waits until the step's work has ended.
+    bool Step()
+    {
+        Button("12010")->click();
+        return WaitFor([&] { return Button("12010")->isEnabled(); });
+    }
+    bool Import(const QString& package)
+    {
+        Choose(package);
+        return Step() && StartText() == u"下一步 (1/2)" && Step() && StartText() == u"下一步 (2/2)" &&
+               Step() && StartText() == u"开始";
+    }
+};
+
+struct ImportTest : ::testing::Test
+{
+    testing_support::SampleFolder source;
+    CoreFolder target;
+    QTemporaryDir outside;
+
+    void SetUp() override
+    {
+        CPromptService::clearRecords();
+        target.write(QStringLiteral("ExpressCompany.xml"),
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ExpressCompany>\r\n"
+                     "<Template Name=\"其他\" Properties=\"Other\" Import=\"Other.png\" PaperSizex=\"1\" "
+                     "PaperSizey=\"2\" Offsetx=\"3\" Offsety=\"4\"/>\r\n</ExpressCompany>\r\n");
+        QDir().mkpath(target.file(QStringLiteral("TempFiles")));
+    }
+    QString Package(const char* name) const { return outside.path() + '/' + QLatin1String(name); }
+};
+
+TEST_F(ImportTest, ExportThenImportGivesTheSameTemplate)
+{
+    REQUIRE_ARCHIVER();
+    const QString name = QStringLiteral("示例云捷物流");
+    const QString package = Package("云捷 模板包.wbp");
+    testing_support::WriteAll(package, "an older file of that name, not a package");
+    CFileDialogService::queuePath(package);
+    CExportTemplate(source.path(), nullptr).Run(name);
+    EXPECT_TRUE(CPromptService::texts().isEmpty()) << CPromptService::texts().join('\n').toStdString();
+    EXPECT_TRUE(TempFilesLeft(source.path()).isEmpty());
+
+    Wizard wizard(target.path());
+    ASSERT_TRUE(wizard.Import(package)) << wizard.Lines().join('\n').toStdString();
+    const QStringList lines = wizard.Lines();
+    for (const QString& line : lines)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S")).match(line).hasMatch()) << line.toStdString();
+    EXPECT_EQ(wizard.Last(), QStringLiteral("已成功添加快递模板[%1],请继续操作.").arg(name));
+    EXPECT_EQ(CPromptService::texts(), QStringList{QStringLiteral("请确认是否准备添加\"%1\"快递模板?").arg(name)});
+
+    for (const QString& file : {QStringLiteral("ViewData/SampleYunjie.png"),
+                                QStringLiteral("Coordinate/SampleYunjie.xml"),
+                                QStringLiteral("Element/SampleYunjie.xml")})
+        EXPECT_EQ(target.read(file), testing_support::ReadAll(source.file(file))) << file.toStdString();
+    const auto original = TemplateCatalog::FindByName(source.path(), name);
+    const auto imported = TemplateCatalog::FindByName(target.path(), name);
+    ASSERT_TRUE(original && imported);
+    EXPECT_EQ(imported->index, 1);
+    EXPECT_EQ(QStringList({imported->name, imported->properties, imported->import, imported->paperSizeXText,
+                           imported->paperSizeYText, imported->offsetXText, imported->offsetYText}),
+              QStringList({original->name, original->properties, original->import, original->paperSizeXText,
+                           original->paperSizeYText, original->offsetXText, original->offsetYText}));
+    EXPECT_TRUE(TempFilesLeft(target.path()).isEmpty());
+}
+
+TEST_F(ImportTest, AConflictingNameIsReplacedOnlyWhenTheOperatorSaysYes)
+{
+    REQUIRE_ARCHIVER();
+    // A zip package, encrypted with the package password, for a template already installed.
+    const QString package = Package("zip.wbp");
+    QMap<QString, QByteArray> files = PackageFiles(QStringLiteral("其他"));
+    files[QStringLiteral("Template.ini")] = Description(QStringLiteral("其他"), QStringLiteral("Pkg.png"));
+    MakePackage(package, files, {QStringLiteral("-tzip"), QStringLiteral("-pKelvoTrasUnDiPo")});
+
+    const auto before = Snapshot(target.path());
+    {
+        Wizard wizard(target.path());
+        wizard.Choose(package);
+        ASSERT_TRUE(wizard.Step());
+        CPromptService::queueAnswer(false);
+        ASSERT_TRUE(wizard.Step());
+        EXPECT_EQ(wizard.StartText(), u"开始");
+        EXPECT_TRUE(wizard.dialog.findChild<QLineEdit*>(QStringLiteral("12007"))->text().isEmpty());
+        EXPECT_TRUE(CPromptService::texts().value(1).startsWith(QStringLiteral("快递模板配置文件中已存在\"其他\"")));
+    }
+    EXPECT_EQ(Snapshot(target.path()), before);
+    EXPECT_TRUE(TempFilesLeft(target.path()).isEmpty());
+
+    Wizard wizard(target.path());
+    CPromptService::queueAnswer(true);
+    CPromptService::queueAnswer(true);
+    ASSERT_TRUE(wizard.Import(package)) << wizard.Lines().join('\n').toStdString();
+    const auto all = TemplateCatalog::ListAll(target.path());
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].import, u"Pkg.png");
+    EXPECT_EQ(all[0].offsetY, -4);
+    EXPECT_EQ(target.read(QStringLiteral("Coordinate/Pkg.xml")), files[QStringLiteral("Coordinate/Pkg.xml")]);
+}
+
+TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
+{
+    REQUIRE_ARCHIVER();
+    const QString secret = outside.path() + QStringLiteral("/secret.txt");
+    testing_support::WriteAll(secret, "outside the program folder");
+    QMap<QString, QByteArray> extra = PackageFiles();
+    extra[QStringLiteral("run.sh")] = "#!/bin/sh";
+    const QByteArray zeros(TemplatePackage::kMaxUnpackedSize + 1, '\0');
+    QMap<QString, QByteArray> bomb = PackageFiles();
+    bomb[QStringLiteral("ViewData/Pkg.png")] = zeros;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> make;
+        const char* message;
+    } cases[] = {
+        {"wrong password", [&](const QString& p) { MakePackage(p, PackageFiles(), PackSwitches("wrong")); },
+         "密码错误"},
+        {"damaged", [&](const QString& p) { testing_support::WriteAll(p, QByteArray(300, 'x')); }, "已损坏"},
+        {"RAR without a reader", [&](const QString& p) { testing_support::WriteAll(p, "Rar!\x1a\x07\x01\x00 broken"); },
+         "RAR"},
+        {"no description",
+         [&](const QString& p) {
+             auto files = PackageFiles();
+             files.remove(QStringLiteral("Template.ini"));
+             MakePackage(p, files, PackSwitches());
+         },
+         "没有Template.ini"},
+        {"entry outside the four", [&](const QString& p) { MakePackage(p, extra, PackSwitches()); }, "多余"},
+        {"absolute path",
+         [&](const QString& p) {
+             MakePackage(p, PackageFiles(), {QStringLiteral("-tzip"), QStringLiteral("-spf")},
+                         {QStringLiteral("Template.ini"), secret});
+         },
+         "绝对路径"},
+        {"parent folder",
+         [&](const QString& p) {
+             QTemporaryDir staging;
+             QDir().mkpath(staging.path() + QStringLiteral("/inner"));
+             testing_support::WriteAll(staging.path() + QStringLiteral("/evil"), "x");
+             QFile::remove(p);
+             RunArchiver(staging.path() + QStringLiteral("/inner"), {"a", "-tzip", "-spf", "--", p, "../evil"});
+         },
+         "\"..\""},
+        {"symbolic link",
+         [&](const QString& p) {
+             QTemporaryDir staging;
+             for (const QString& f : {QStringLiteral("Template.ini"), QStringLiteral("ViewData/Pkg.png")}) {
+                 QDir().mkpath(QFileInfo(staging.path() + '/' + f).path());
+                 testing_support::WriteAll(staging.path() + '/' + f, PackageFiles().value(f));
+             }
+             QDir().mkpath(staging.path() + QStringLiteral("/Element"));
+             QFile::link(secret, staging.path() + QStringLiteral("/Element/Pkg.xml"));
+             QFile::remove(p);
+             RunArchiver(staging.path(), {"a", "-t7z", "-snl", "-pKelvoTrasUnDiPo", "--", p, "Template.ini",
+                                          "ViewData/Pkg.png", "Element/Pkg.xml"});
+         },
+         "链接"},
+        {"hard link",
+         [&](const QString& p) {
+             QTemporaryDir staging;
+             testing_support::WriteAll(staging.path() + QStringLiteral("/Template.ini"), "x");
+             QDir().mkpath(staging.path() + QStringLiteral("/Element"));
+             ::link(QFile::encodeName(staging.path() + "/Template.ini").constData(),
+                    QFile::encodeName(staging.path() + "/Element/Pkg.xml").constData());
+             QFile::remove(p);
+             RunArchiver(staging.path(), {"a", "-ttar", "-snh", "--", p, "Template.ini", "Element/Pkg.xml"});
+         },
+         "链接"},
+        {"image name with a folder",
+         [&](const QString& p) {
+             auto files = PackageFiles();
+             files[QStringLiteral("Template.ini")] = Description(QStringLiteral("n"), QStringLiteral("../Pkg.png"));
+             MakePackage(p, files, PackSwitches());
+         },
+         "视图文件名"},
+        {"image name not .png",
+         [&](const QString& p) {
+             auto files = PackageFiles();
+             files[QStringLiteral("Template.ini")] = Description(QStringLiteral("n"), QStringLiteral("Pkg.bmp"));
+             MakePackage(p, files, PackSwitches());
+         },
+         "视图文件名"},
+        {"decompression bomb", [&](const QString& p) { MakePackage(p, bomb, PackSwitches()); }, "64MB"},
+    };
+    const auto before = Snapshot(target.path());
+    for (const Case& c : cases) {
+        const QString package = Package("bad.wbp");
+        c.make(package);
+        Wizard wizard(target.path());
+        wizard.Choose(package);
+        ASSERT_TRUE(wizard.Step()) << c.what;
+        const QStringList lines = wizard.Lines();
+        EXPECT_TRUE(lines.join('\n').contains(QString::fromUtf8(c.message)))
+            << c.what << ":\n" << lines.join('\n').toStdString();
+        EXPECT_EQ(wizard.StartText(), u"开始") << c.what;
+        EXPECT_TRUE(wizard.Button("12008")->isEnabled()) << c.what;
+        EXPECT_TRUE(CPromptService::texts().isEmpty()) << c.what;
+        EXPECT_EQ(Snapshot(target.path()), before) << c.what;
+        EXPECT_TRUE(TempFilesLeft(target.path()).isEmpty()) << c.what;
+        EXPECT_EQ(testing_support::ReadAll(secret), "outside the program folder") << c.what;
+    }
+}
+
+TEST_F(ImportTest, WithoutAPackageStartOnlyAsksForOne)
+{
+    Wizard wizard(target.path());
+    EXPECT_TRUE(wizard.dialog.findChild<QCheckBox*>(QStringLiteral("12006"))->isChecked());
+    wizard.Button("12010")->click();
+    EXPECT_EQ(wizard.Last(), u"请先选择一个快递模板!");
+    EXPECT_EQ(wizard.StartText(), u"开始");
+}
+
+} // namespace
