@@ -16,11 +16,15 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
 // No package takes longer to unpack than this; an archiver still running then is stopped.
 constexpr int kArchiverTimeout = 2 * 60 * 1000;
+// A package's listing is a few hundred bytes per entry; one that goes on beyond this holds far
+// more entries than a package can, and the archiver is stopped.
+constexpr qsizetype kMaxOutput = 4 << 20;
 
 const QString kStart = QStringLiteral("开始");
 
@@ -263,17 +267,25 @@ void CDecompress::RunArchiver(const QStringList& arguments, Handler handler)
         DiscardUnpacked();
         AddProgress(QStringLiteral("程序找不到所需组件,导入失败.请联系客服!"));
     });
+    auto output = std::make_shared<QByteArray>();
+    connect(process, &QProcess::readyRead, this, [process, output] {
+        *output += process->read(kMaxOutput + 1 - output->size());
+        if (output->size() > kMaxOutput)
+            process->kill();
+    });
     connect(process, &QProcess::finished, this,
-            [this, process, handler](int exitCode, QProcess::ExitStatus status) {
+            [this, process, handler, output](int exitCode, QProcess::ExitStatus status) {
                 if (m_pProcess != process)
                     return;
                 m_pProcess = nullptr;
                 m_pTimeout->stop();
-                const QByteArray output = process->readAll();
                 process->deleteLater();
+                if (output->size() > kMaxOutput)
+                    return Fail(QStringLiteral("模板包中的条目过多,拒绝导入."));
+                *output += process->readAll();
                 if (status != QProcess::NormalExit)
                     return Fail(QStringLiteral("解压程序意外退出或超时,导入失败."));
-                (this->*handler)(exitCode, output);
+                (this->*handler)(exitCode, *output);
             });
     m_pTimeout->start(kArchiverTimeout);
     process->start();

@@ -242,6 +242,41 @@ TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
     }
 }
 
+TEST_F(ImportTest, ExportFailuresAreToldAndLeaveNoPackage)
+{
+    REQUIRE_ARCHIVER();
+    struct Case
+    {
+        const char* what;
+        std::function<void(const testing_support::SampleFolder&)> spoil;
+        QString package;
+        const char* message;
+    } cases[] = {
+        {"description cannot be written",
+         [](const testing_support::SampleFolder& f) {
+             QDir(f.file(QStringLiteral("TempFiles"))).removeRecursively();
+             testing_support::WriteAll(f.file(QStringLiteral("TempFiles")), "a file");
+         },
+         Package("a.wbp"), "描述文件"},
+        {"template file missing",
+         [](const testing_support::SampleFolder& f) { QFile::remove(f.file(QStringLiteral("Element/SampleYunjie.xml"))); },
+         Package("b.wbp"), "Element/SampleYunjie.xml"},
+        {"folder of the package missing", [](const testing_support::SampleFolder&) {}, Package("missing/c.wbp"),
+         "所选位置"},
+    };
+    for (const Case& c : cases) {
+        testing_support::SampleFolder folder;
+        c.spoil(folder);
+        CPromptService::clearRecords();
+        CFileDialogService::queuePath(c.package);
+        CExportTemplate(folder.path(), nullptr).Run(QStringLiteral("示例云捷物流"));
+        EXPECT_TRUE(CPromptService::texts().value(0).contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << CPromptService::texts().join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.package)) << c.what;
+        EXPECT_TRUE(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.what;
+    }
+}
+
 TEST_F(ImportTest, WithoutAPackageStartOnlyAsksForOne)
 {
     Wizard wizard(target.path());

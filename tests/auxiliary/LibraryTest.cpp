@@ -54,12 +54,14 @@ void Click(QWidget* dialog, const char* id)
     QMetaObject::invokeMethod(dialog->findChild<QPushButton*>(QLatin1String(id)), "click", Qt::QueuedConnection);
 }
 
-Operator::Step ChooseFile(const QString& path)
+Operator::Step ChooseFile(const QString& path, QString* suggested = nullptr)
 {
-    return [path](QWidget* modal) {
+    return [path, suggested](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         if (!files)
             return false;
+        if (suggested)
+            *suggested = QFileInfo(files->selectedFiles().value(0)).fileName() + '|' + files->nameFilters().join(';');
         files->selectFile(path);
         QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
         return true;
@@ -124,10 +126,12 @@ TEST_F(LibraryTest, ExportThenImportThroughTheLibrary)
 
     QTemporaryDir outside;
     const QString package = outside.path() + QStringLiteral("/示例金桥速递模板包.wbp");
-    Operator exporter({ChooseFile(package)});
+    QString suggested;
+    Operator exporter({ChooseFile(package, &suggested)});
     ASSERT_TRUE(AuxiliaryCall::Run(folder.path(), "ExportTemplates", QStringLiteral("示例金桥速递")));
     EXPECT_TRUE(exporter.Finished());
     ASSERT_TRUE(QFileInfo::exists(package));
+    EXPECT_EQ(suggested, QStringLiteral("示例金桥速递模板包.wbp|快递模板包 (*.wbp)"));
 
     // Into a second program folder that holds only the library and an empty catalog.
     CoreFolder second;
@@ -136,9 +140,10 @@ TEST_F(LibraryTest, ExportThenImportThroughTheLibrary)
     QPointer<QWidget> wizard;
     QStringList lines, questions;
     auto startReads = [&](const QString& text) {
-        return [&, text](QWidget*) {
-            auto* start = wizard ? wizard->findChild<QPushButton*>(QStringLiteral("12010")) : nullptr;
-            if (!start || !start->isEnabled() || start->text() != text)
+        return [&, text](QWidget* modal) {
+            auto* start = wizard && modal == wizard ? wizard->findChild<QPushButton*>(QStringLiteral("12010")) : nullptr;
+            if (!start || !start->isEnabled() || start->text() != text ||
+                wizard->findChild<QLineEdit*>(QStringLiteral("12007"))->text().isEmpty())
                 return false;
             Click(wizard, "12010");
             return true;

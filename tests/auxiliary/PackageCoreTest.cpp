@@ -1,5 +1,6 @@
 #include "core/CoreFolder.h"
 #include "templates/IniFile.h"
+#include "templates/PackageArchiver.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplatePackage.h"
 
@@ -70,6 +71,24 @@ TEST(TemplatePackageTest, DescriptionKeepsTheCatalogTextsAndKeyOrder)
     EXPECT_EQ(read->name, entry.name);
     EXPECT_EQ(read->paperSizeX, 2300);
     EXPECT_EQ(read->offsetY, 0);
+}
+
+TEST(PackageArchiverTest, TheOperatorsArchiverComesFirstWhenItCanRun)
+{
+    CoreFolder folder;
+    folder.write(QStringLiteral("bin/my7z"), "#!/bin/sh\n");
+    const QString tool = folder.file(QStringLiteral("bin/my7z"));
+    const QString onPath = PackageArchiver::Find(folder.path());
+    auto configure = [&](const QString& archiver) {
+        folder.write(QStringLiteral("WbxConfig.xml"),
+                     "<W><Setup PatternMenu=\"0\" Archiver=\"" + archiver.toUtf8() + "\"/></W>");
+    };
+    configure(tool);
+    EXPECT_EQ(PackageArchiver::Find(folder.path()), onPath); // not executable
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(PackageArchiver::Find(folder.path()), tool);
+    configure(folder.file(QStringLiteral("bin/none")));
+    EXPECT_EQ(PackageArchiver::Find(folder.path()), onPath);
 }
 
 QByteArray Block(const QByteArray& path, const QByteArray& extra = "Attributes = A -rw-r--r--\n",
