@@ -1,5 +1,4 @@
 #include "AuxiliaryFixture.h"
-#include "panes/AuxiliaryCall.h"
 #include "templates/TemplateCatalog.h"
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 using namespace aux_test;
 
@@ -48,6 +48,31 @@ private:
     QElapsedTimer m_clock;
     bool m_stuck = false;
 };
+
+// Calls one export as Dolvane does: the library loaded by name from the folder, the export
+// looked up by name, text handed over as zero-terminated UTF-16, the library unloaded again.
+bool CallExport(const QString& folder, const char* name, const QString* text = nullptr)
+{
+    QLibrary library(folder + QStringLiteral("/Auxiliary.so"));
+    if (!library.load()) {
+        ADD_FAILURE() << library.errorString().toStdString();
+        return false;
+    }
+    QFunctionPointer function = library.resolve(name);
+    if (function && text) {
+        const std::u16string argument = text->toStdU16String();
+        reinterpret_cast<void (*)(const char16_t*)>(function)(argument.c_str());
+    } else if (function) {
+        function();
+    }
+    library.unload();
+    return function != nullptr;
+}
+
+bool CallExport(const QString& folder, const char* name, const QString& text)
+{
+    return CallExport(folder, name, &text);
+}
 
 void Click(QWidget* dialog, const char* id)
 {
@@ -93,7 +118,7 @@ TEST_F(LibraryTest, BatchOffsetAndDisplayManagerRunFromTheLoadedLibrary)
         Click(modal, "12004");
         return true;
     }});
-    ASSERT_TRUE(AuxiliaryCall::Run(folder.path(), "ShowCoordinateDlg", name));
+    ASSERT_TRUE(CallExport(folder.path(), "ShowCoordinateDlg", name));
     EXPECT_TRUE(offset.Finished());
     EXPECT_EQ(shown, QStringLiteral("偏移坐标批量修改|") + name);
     EXPECT_EQ(testing_support::ReadAll(folder.file("Coordinate/SampleShunda.xml")),
@@ -111,7 +136,7 @@ TEST_F(LibraryTest, BatchOffsetAndDisplayManagerRunFromTheLoadedLibrary)
                           Click(modal, "2");
                           return true;
                       }});
-    ASSERT_TRUE(AuxiliaryCall::Run(folder.path(), "ShowFileListViewDlg"));
+    ASSERT_TRUE(CallExport(folder.path(), "ShowFileListViewDlg"));
     EXPECT_TRUE(manager.Finished());
     EXPECT_TRUE(TemplateCatalog::ListGroup(folder.path(), QStringLiteral("Other")).contains(QStringLiteral("示例海鸥速递")));
 }
@@ -121,14 +146,14 @@ TEST_F(LibraryTest, ExportThenImportThroughTheLibrary)
     REQUIRE_ARCHIVER();
     const auto before = Snapshot(folder.path());
     // A name that is not in the catalog does nothing and shows nothing.
-    ASSERT_TRUE(AuxiliaryCall::Run(folder.path(), "ExportTemplates", QStringLiteral("没有这个模板")));
+    ASSERT_TRUE(CallExport(folder.path(), "ExportTemplates", QStringLiteral("没有这个模板")));
     EXPECT_EQ(Snapshot(folder.path()), before);
 
     QTemporaryDir outside;
     const QString package = outside.path() + QStringLiteral("/示例金桥速递模板包.wbp");
     QString suggested;
     Operator exporter({ChooseFile(package, &suggested)});
-    ASSERT_TRUE(AuxiliaryCall::Run(folder.path(), "ExportTemplates", QStringLiteral("示例金桥速递")));
+    ASSERT_TRUE(CallExport(folder.path(), "ExportTemplates", QStringLiteral("示例金桥速递")));
     EXPECT_TRUE(exporter.Finished());
     ASSERT_TRUE(QFileInfo::exists(package));
     EXPECT_EQ(suggested, QStringLiteral("示例金桥速递模板包.wbp|快递模板包 (*.wbp)"));
@@ -175,7 +200,7 @@ TEST_F(LibraryTest, ExportThenImportThroughTheLibrary)
                            Click(wizard, "2");
                            return true;
                        }});
-    ASSERT_TRUE(AuxiliaryCall::Run(second.path(), "ShowDecompress"));
+    ASSERT_TRUE(CallExport(second.path(), "ShowDecompress"));
     EXPECT_TRUE(importer.Finished()) << lines.join('\n').toStdString();
     EXPECT_EQ(questions, QStringList{QStringLiteral("提示|请确认是否准备添加\"示例金桥速递\"快递模板?")});
     EXPECT_EQ(lines, QStringList({"已选择一个快递模板,请点开始继续下一步.", "开始分析快递模板文件属性,请稍后...",
