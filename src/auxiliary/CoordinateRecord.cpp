@@ -52,7 +52,7 @@ CCoordinateRecord::CCoordinateRecord(const QString& programFolder, const QString
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(operation, 46);
     layout->addWidget(notes, 37);
-    setMinimumSize(DialogUnits(this, 204, 97));
+    resize(DialogUnits(this, 204, 97));
 
     connect(apply, &QPushButton::clicked, this, &CCoordinateRecord::OnApply);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -68,7 +68,7 @@ CDecompress::CDecompress(const QString& programFolder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    setMinimumSize(DialogUnits(this, 218, 110));
+    resize(DialogUnits(this, 218, 110));
 
     m_pTimeout = new QTimer(this);
     m_pTimeout->setSingleShot(true);

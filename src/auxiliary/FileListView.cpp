@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +41,7 @@ CFileListView::CFileListView(const QString& programFolder, QWidget* parent)
                                         QStringLiteral("所属目录"), QStringLiteral("视图文件")});
     m_pList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pList->verticalHeader()->hide();
+    m_pList->verticalHeader()->setDefaultSectionSize(m_pList->fontMetrics().height() + 6);
     m_pList->setShowGrid(true);
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -63,7 +65,7 @@ CFileListView::CFileListView(const QString& programFolder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pList, 1);
     layout->addLayout(buttons);
-    setMinimumSize(DialogUnits(this, 205, 172));
+    resize(DialogUnits(this, 205, 172));
 
     connect(save, &QPushButton::clicked, this, &CFileListView::OnSave);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -86,6 +88,9 @@ void CFileListView::FillList()
         m_pList->setItem(i, 2, Cell(GroupText(e.properties)));
         m_pList->setItem(i, 3, Cell(e.import));
     }
+    // The box and its text must fit the first column whatever the style draws the box with.
+    m_pList->resizeColumnToContents(0);
+    m_pList->setColumnWidth(0, std::max(40, m_pList->columnWidth(0)));
 }
 
 void CFileListView::OnSave()
