@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,16 @@ QString StageCopy(const QString& source, const QString& target)
         return {};
     out.setAutoRemove(false);
     return out.fileName();
+}
+
+// Makes the renames in a folder durable before the catalog names what they put there.
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 bool Rename(const QString& from, const QString& to)
@@ -394,6 +405,8 @@ QString Install(const QString& programFolder, const QString& unpackFolder, const
             return failed;
         }
     }
+    for (const QString& target : targets)
+        SyncFolder(QFileInfo(target).absolutePath());
     if (!XmlFile::Save(catalog, catalogPath)) {
         rollBack();
         return QStringLiteral("写入模板配置文件失败,导入失败.");

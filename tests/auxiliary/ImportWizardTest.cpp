@@ -277,6 +277,44 @@ TEST_F(ImportTest, ExportFailuresAreToldAndLeaveNoPackage)
     }
 }
 
+TEST_F(ImportTest, AnArchiverThatFailsOrHangsNeverLeavesTheWizardWaiting)
+{
+    // The operator's archiver setting points at a stand-in program.
+    const QString tool = target.file(QStringLiteral("bin/archiver"));
+    target.write(QStringLiteral("WbxConfig.xml"), "<W><Setup Archiver=\"" + tool.toUtf8() + "\"/></W>");
+    const QString package = Package("any.wbp");
+    testing_support::WriteAll(package, "package");
+    auto install = [&](const QByteArray& script) {
+        target.write(QStringLiteral("bin/archiver"), "#!/bin/sh\n" + script);
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+
+    install("echo something went wrong; exit 7\n");
+    {
+        Wizard wizard(target.path());
+        wizard.Choose(package);
+        ASSERT_TRUE(wizard.Step());
+        EXPECT_EQ(wizard.Last(), u"压缩程序出错(返回值7),操作失败.");
+        EXPECT_EQ(wizard.StartText(), u"开始");
+        EXPECT_TRUE(TempFilesLeft(target.path()).isEmpty());
+    }
+
+    // While it runs the wizard answers; closing it stops the archiver and its scratch folder goes.
+    install("exec sleep 60\n");
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Wizard wizard(target.path());
+        wizard.Choose(package);
+        wizard.Button("12010")->click();
+        EXPECT_FALSE(WaitFor([&] { return wizard.Button("12010")->isEnabled(); }, 500));
+        wizard.Button("2")->click();
+        EXPECT_FALSE(wizard.dialog.isVisible());
+    }
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(QDir(target.file(QStringLiteral("TempFiles"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST_F(ImportTest, WithoutAPackageStartOnlyAsksForOne)
 {
     Wizard wizard(target.path());
