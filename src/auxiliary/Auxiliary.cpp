@@ -22,7 +22,8 @@ QString Text(const char16_t* text)
 
 AUXILIARY_EXPORT void ShowCoordinateDlg(const char16_t* templateName)
 {
-    CCoordinateRecord dialog(LibraryProgramFolder(), Text(templateName), QApplication::activeWindow());
+    CCoordinateRecord dialog(LibraryProgramFolder(), Text(templateName),
+                             QApplication::activeWindow());
     dialog.exec();
 }
 

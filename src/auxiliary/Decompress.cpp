@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
@@ -125,9 +126,10 @@ void CDecompress::OnStart()
     case 1:
         AddProgress(QStringLiteral("开始生成模板所需文件,请稍后..."));
         m_pStart->setEnabled(false);
-        RunArchiver(PackageArchiver::ExtractArguments(m_strPackage, m_strUnpackFolder,
-                                                      TemplatePackage::TemplateFiles(m_description.import)),
-                    &CDecompress::OnTemplateUnpacked);
+        RunArchiver(
+            PackageArchiver::ExtractArguments(m_strPackage, m_strUnpackFolder,
+                                              TemplatePackage::TemplateFiles(m_description.import)),
+            &CDecompress::OnTemplateUnpacked);
         break;
     case 2:
         AddProgress(QStringLiteral("正在执行清理工作,请稍后..."));
@@ -167,9 +169,10 @@ void CDecompress::OnListed(int exitCode, const QByteArray& output)
     }
     if (!failure.isEmpty())
         return Fail(failure);
-    RunArchiver(PackageArchiver::ExtractArguments(m_strPackage, m_strUnpackFolder,
-                                                  {QLatin1String(TemplatePackage::kDescriptionName)}),
-                &CDecompress::OnDescriptionUnpacked);
+    RunArchiver(
+        PackageArchiver::ExtractArguments(m_strPackage, m_strUnpackFolder,
+                                          {QLatin1String(TemplatePackage::kDescriptionName)}),
+        &CDecompress::OnDescriptionUnpacked);
 }
 
 void CDecompress::OnDescriptionUnpacked(int exitCode, const QByteArray& output)
@@ -185,9 +188,9 @@ void CDecompress::OnDescriptionUnpacked(int exitCode, const QByteArray& output)
     if (!refusal.isEmpty())
         return Fail(refusal);
     m_description = *description;
-    if (CPromptService::ask(this,
-                            QStringLiteral("请确认是否准备添加\"%1\"快递模板?").arg(m_description.name),
-                            true)) {
+    if (CPromptService::ask(
+            this, QStringLiteral("请确认是否准备添加\"%1\"快递模板?").arg(m_description.name),
+            true)) {
         m_strConfirmedName = m_description.name;
         m_nStep = 1;
         m_pStart->setText(QStringLiteral("下一步 (1/2)"));
@@ -238,7 +241,8 @@ void CDecompress::CleanUp()
     if (m_pCleanUp->isChecked()) {
         const QStringList files = TemplatePackage::TemplateFiles(m_description.import);
         const QList<QPair<QString, QString>> removals = {
-            {QLatin1String(TemplatePackage::kDescriptionName), QStringLiteral("清除快递模板包配置文件失败!")},
+            {QLatin1String(TemplatePackage::kDescriptionName),
+             QStringLiteral("清除快递模板包配置文件失败!")},
             {files[1], QStringLiteral("清除模板坐标文件失败!")},
             {files[2], QStringLiteral("清除模板配置文件失败!")},
             {files[0], QStringLiteral("清除模板视图文件失败!")}};

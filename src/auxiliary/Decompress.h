@@ -3,11 +3,11 @@
 #include "templates/TemplatePackage.h"
 
 #include <QDialog>
-#include <QProcess>
 
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QProcess;
 class QPushButton;
 class QTimer;
 
@@ -23,10 +23,9 @@ public:
     explicit CDecompress(const QString& programFolder, QWidget* parent = nullptr);
     ~CDecompress() override;
 
+private:
     // A time-prefixed line at the end of the progress list.
     void AddProgress(const QString& text);
-
-private:
     using Handler = void (CDecompress::*)(int exitCode, const QByteArray& output);
 
     void OnBrowse();

@@ -12,8 +12,7 @@
 
 CExportTemplate::CExportTemplate(const QString& programFolder, QWidget* parent)
     : m_strProgramFolder(programFolder), m_pParent(parent)
-{
-}
+{}
 
 void CExportTemplate::Run(const QString& templateName)
 {
@@ -22,13 +21,16 @@ void CExportTemplate::Run(const QString& templateName)
         return;
     const QString archiver = PackageArchiver::Find(m_strProgramFolder);
     if (archiver.isEmpty()) {
-        CPromptService::warn(m_pParent,
-                             QStringLiteral("您的系统没有安装7-Zip程序(7zz、7z或7za),无法导出模板."));
+        CPromptService::warn(
+            m_pParent, QStringLiteral("您的系统没有安装7-Zip程序(7zz、7z或7za),无法导出模板."));
         return;
     }
-    QString path = CFileDialogService::getSaveFileName(
-        m_pParent, QString(), QDir::homePath() + u'/' + templateName + QStringLiteral("模板包.wbp"),
-        QStringLiteral("快递模板包 (*.wbp)"));
+    // A "/" in the name would make the suggestion a path into a folder.
+    const QString suggested =
+        QString(templateName).replace(u'/', u'_') + QStringLiteral("模板包.wbp");
+    QString path = CFileDialogService::getSaveFileName(m_pParent, QString(),
+                                                       QDir::homePath() + u'/' + suggested,
+                                                       QStringLiteral("快递模板包 (*.wbp)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

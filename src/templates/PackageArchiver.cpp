@@ -59,24 +59,29 @@ QString Find(const QString& programFolder)
 
 QStringList ListArguments(const QString& package)
 {
-    return {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-bd"),
-            QStringLiteral("-sccUTF-8"), Password(), QStringLiteral("--"), package};
+    return {QStringLiteral("l"),
+            QStringLiteral("-slt"),
+            QStringLiteral("-bd"),
+            QStringLiteral("-sccUTF-8"),
+            Password(),
+            QStringLiteral("--"),
+            package};
 }
 
 QStringList ExtractArguments(const QString& package, const QString& folder,
                              const QStringList& entries)
 {
-    return QStringList{QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-bd"),
-                       QStringLiteral("-sccUTF-8"), QStringLiteral("-spd"), Password(),
-                       QStringLiteral("-o") + folder, QStringLiteral("--"), package} +
+    return QStringList{QStringLiteral("x"),           QStringLiteral("-y"),   QStringLiteral("-bd"),
+                       QStringLiteral("-sccUTF-8"),   QStringLiteral("-spd"), Password(),
+                       QStringLiteral("-o") + folder, QStringLiteral("--"),   package} +
            entries;
 }
 
 QStringList AddArguments(const QString& package, const QStringList& files)
 {
-    return QStringList{QStringLiteral("a"), QStringLiteral("-t7z"), QStringLiteral("-bd"),
+    return QStringList{QStringLiteral("a"),         QStringLiteral("-t7z"), QStringLiteral("-bd"),
                        QStringLiteral("-sccUTF-8"), QStringLiteral("-spd"), Password(),
-                       QStringLiteral("-mhe=off"), QStringLiteral("--"), package} +
+                       QStringLiteral("-mhe=off"),  QStringLiteral("--"),   package} +
            files;
 }
 

@@ -57,7 +57,9 @@ struct FileState
 // name (a hard link to something else) is not regular here.
 FileState Inspect(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return {S_ISREG(st.st_mode) && st.st_nlink == 1, qint64(st.st_size)};
@@ -65,7 +67,9 @@ FileState Inspect(const QString& path)
 
 bool IsRealFolder(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -134,7 +138,8 @@ bool PutEntry(CXmlDocument& doc, const Description& d, bool replace)
         const std::u16string name = XmlFile::U16(d.name);
         const std::u16string import = XmlFile::U16(d.import);
         while (doc.FindChildElement(u"Template")) {
-            if (doc.GetChildAttribute(u"Name") == name || doc.GetChildAttribute(u"Import") == import) {
+            if (doc.GetChildAttribute(u"Name") == name ||
+                doc.GetChildAttribute(u"Import") == import) {
                 SetEntry(doc, d, true);
                 return true;
             }
@@ -154,7 +159,8 @@ bool WriteDescription(const QString& path, const CatalogEntry& entry)
     CIniFile ini;
     ini.SetString(kMain, QStringLiteral("Name"), entry.name);
     ini.SetString(kMain, QStringLiteral("Properties"), entry.properties);
-    ini.SetString(kMain, QStringLiteral("Import"), entry.import.chopped(4) + QStringLiteral(".png"));
+    ini.SetString(kMain, QStringLiteral("Import"),
+                  entry.import.chopped(4) + QStringLiteral(".png"));
     ini.SetString(kMain, QStringLiteral("PaperSizex"), entry.paperSizeXText);
     ini.SetString(kMain, QStringLiteral("PaperSizey"), entry.paperSizeYText);
     ini.SetString(kMain, QStringLiteral("Offsetx"), entry.offsetXText);
@@ -191,8 +197,8 @@ Listing ParseListing(const QByteArray& output)
             continue;
         }
         const qsizetype equals = line.indexOf(QStringLiteral(" = "));
-        const QString key = equals < 0 ? line.chopped(line.endsWith(u'=') ? 1 : 0).trimmed()
-                                       : line.left(equals);
+        const QString key =
+            equals < 0 ? line.chopped(line.endsWith(u'=') ? 1 : 0).trimmed() : line.left(equals);
         const QString value = equals < 0 ? QString() : line.mid(equals + 3);
         if (!inEntries) {
             if (key == u"Type" && listing.type.isEmpty())
@@ -235,17 +241,17 @@ QString CheckListing(const Listing& listing)
         const QString& p = e.path;
         if (p.startsWith(u'/'))
             return Quoted(QStringLiteral("模板包中有绝对路径\"%1\",拒绝导入."), p);
-        if (p.split(u'/').contains(QStringLiteral("..")) || p.split(u'\\').contains(QStringLiteral("..")))
+        if (p.split(u'/').contains(QStringLiteral("..")) ||
+            p.split(u'\\').contains(QStringLiteral("..")))
             return Quoted(QStringLiteral("模板包中有含\"..\"的路径\"%1\",拒绝导入."), p);
         if (e.special)
             return Quoted(QStringLiteral("模板包中的\"%1\"是链接或特殊文件,拒绝导入."), p);
         const QStringList parts = p.split(u'/');
-        const bool expected =
-            !p.contains(u'\\') &&
-            (e.directory ? kFolders.contains(p)
-                         : (p == QLatin1String(kDescriptionName) ||
-                            (parts.size() == 2 && kFolders.contains(parts[0]) &&
-                             !parts[1].isEmpty() && parts[1] != u".")));
+        const bool expected = !p.contains(u'\\') &&
+                              (e.directory ? kFolders.contains(p)
+                                           : (p == QLatin1String(kDescriptionName) ||
+                                              (parts.size() == 2 && kFolders.contains(parts[0]) &&
+                                               !parts[1].isEmpty() && parts[1] != u".")));
         if (!expected)
             return Quoted(QStringLiteral("模板包中有多余的条目\"%1\",拒绝导入."), p);
         if (seen.contains(p))
@@ -264,9 +270,9 @@ QString CheckListing(const Listing& listing)
 // that derives the layout files' names from it gives the same names.
 static bool IsImageName(const QString& image)
 {
-    return !image.contains(u'/') && !image.contains(u'\\') && !image.contains(QStringLiteral("..")) &&
-           image.endsWith(QStringLiteral(".png")) && image.count(QStringLiteral(".png")) == 1 &&
-           image.size() > 4;
+    return !image.contains(u'/') && !image.contains(u'\\') &&
+           !image.contains(QStringLiteral("..")) && image.endsWith(QStringLiteral(".png")) &&
+           image.count(QStringLiteral(".png")) == 1 && image.size() > 4;
 }
 
 QString CheckDescription(const Description& d, const Listing& listing)
@@ -422,7 +428,8 @@ QString Export(const QString& programFolder, const CatalogEntry& entry, const QS
                const QString& archiver)
 {
     if (!IsImageName(entry.import))
-        return Quoted(QStringLiteral("模板的视图文件名\"%1\"不是.png文件名,无法导出."), entry.import);
+        return Quoted(QStringLiteral("模板的视图文件名\"%1\"不是.png文件名,无法导出."),
+                      entry.import);
     const QStringList files = TemplateFiles(entry.import);
     for (const QString& file : files) {
         if (!QFileInfo(XmlFile::DataPath(programFolder, file)).isFile())
@@ -440,13 +447,13 @@ QString Export(const QString& programFolder, const CatalogEntry& entry, const QS
         if (part.open())
             partPath = part.fileName();
     } // removed here, so the packer creates it afresh
-    QString failure = partPath.isEmpty() ? QStringLiteral("无法在所选位置写入模板包,导出失败.")
-                                         : QString();
+    QString failure =
+        partPath.isEmpty() ? QStringLiteral("无法在所选位置写入模板包,导出失败.") : QString();
     constexpr int kTimeout = 5 * 60 * 1000;
     if (failure.isEmpty())
-        failure = PackageArchiver::Run(archiver,
-                                       PackageArchiver::AddArguments(partPath, {QLatin1String(kDescriptionName)}),
-                                       tempFiles, kTimeout);
+        failure = PackageArchiver::Run(
+            archiver, PackageArchiver::AddArguments(partPath, {QLatin1String(kDescriptionName)}),
+            tempFiles, kTimeout);
     if (failure.isEmpty())
         failure = PackageArchiver::Run(archiver, PackageArchiver::AddArguments(partPath, files),
                                        programFolder, kTimeout);

@@ -28,8 +28,8 @@ inline bool RunArchiver(const QString& folder, const QStringList& arguments)
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(Archiver(), arguments);
-    const bool ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
-                    process.exitCode() == 0;
+    const bool ok = process.waitForFinished(120000) &&
+                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ok)
         ADD_FAILURE() << process.readAll().toStdString();
     return ok;
@@ -49,7 +49,8 @@ inline void MakePackage(const QString& package, const QMap<QString, QByteArray>&
         entries = files.keys();
     QFile::remove(package);
     ASSERT_TRUE(RunArchiver(staging.path(), QStringList{QStringLiteral("a")} + switches +
-                                                QStringList{QStringLiteral("--"), package} + entries));
+                                                QStringList{QStringLiteral("--"), package} +
+                                                entries));
 }
 
 inline QByteArray Description(const QString& name, const QString& import,
@@ -63,10 +64,11 @@ inline QByteArray Description(const QString& name, const QString& import,
 // The four files of a well-formed package for the image name "Pkg.png".
 inline QMap<QString, QByteArray> PackageFiles(const QString& name = QStringLiteral("新模板"))
 {
-    return {{QStringLiteral("Template.ini"), Description(name, QStringLiteral("Pkg.png"))},
-            {QStringLiteral("ViewData/Pkg.png"), QByteArray("\x89PNG image bytes", 16)},
-            {QStringLiteral("Coordinate/Pkg.xml"), "<Coordinate><Move X=\"1\" Y=\"2\"/></Coordinate>"},
-            {QStringLiteral("Element/Pkg.xml"), "<Element><Addressee/></Element>"}};
+    return {
+        {QStringLiteral("Template.ini"), Description(name, QStringLiteral("Pkg.png"))},
+        {QStringLiteral("ViewData/Pkg.png"), QByteArray("\x89PNG image bytes", 16)},
+        {QStringLiteral("Coordinate/Pkg.xml"), "<Coordinate><Move X=\"1\" Y=\"2\"/></Coordinate>"},
+        {QStringLiteral("Element/Pkg.xml"), "<Element><Addressee/></Element>"}};
 }
 
 inline QStringList PackSwitches(const QString& password = QString::fromLatin1("KelvoTrasUnDiPo"))
@@ -78,7 +80,8 @@ inline QStringList PackSwitches(const QString& password = QString::fromLatin1("K
 inline QMap<QString, QByteArray> Snapshot(const QString& folder)
 {
     QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(folder).relativeFilePath(path);
@@ -92,8 +95,8 @@ inline QMap<QString, QByteArray> Snapshot(const QString& folder)
 inline QStringList TempFilesLeft(const QString& folder)
 {
     QStringList left;
-    QDirIterator it(folder + QStringLiteral("/TempFiles"), QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(folder + QStringLiteral("/TempFiles"),
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         left.append(it.next());
     return left;

@@ -11,12 +11,13 @@
 
 namespace {
 
-const QByteArray kCatalog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<C>\r\n"
-                            "<Template Name=\"顺达\" Properties=\"Hot\" Import=\"a.png\"/>\r\n"
-                            "<Template Name=\"云捷\" Properties=\"Other_Hide\" Import=\"b.png\"/>\r\n"
-                            "<Template Name=\"海鸥\" Properties=\"Other\" Import=\"c.png\"/>\r\n"
-                            "<Template Name=\"空\" Properties=\"\" Import=\"d.png\"/>\r\n"
-                            "</C>\r\n";
+const QByteArray kCatalog =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<C>\r\n"
+    "<Template Name=\"顺达\" Properties=\"Hot\" Import=\"a.png\"/>\r\n"
+    "<Template Name=\"云捷\" Properties=\"Other_Hide\" Import=\"b.png\"/>\r\n"
+    "<Template Name=\"海鸥\" Properties=\"Other\" Import=\"c.png\"/>\r\n"
+    "<Template Name=\"空\" Properties=\"\" Import=\"d.png\"/>\r\n"
+    "</C>\r\n";
 
 template <class T> T* Child(QWidget& parent, const char* name)
 {
@@ -32,8 +33,9 @@ struct BatchOffsetTest : ::testing::Test
     {
         CPromptService::clearRecords();
         folder.write(QStringLiteral("ExpressCompany.xml"), kCatalog);
-        folder.write(QStringLiteral("Coordinate/a.xml"),
-                     "<R><Move X=\"100\" Y=\"200\"/><Move X=\"0\" Y=\"50\"/><Move X=\"0\" Y=\"0\"/></R>");
+        folder.write(
+            QStringLiteral("Coordinate/a.xml"),
+            "<R><Move X=\"100\" Y=\"200\"/><Move X=\"0\" Y=\"50\"/><Move X=\"0\" Y=\"0\"/></R>");
     }
     QByteArray Apply(const QString& x, const QString& y, bool& closed)
     {
@@ -98,7 +100,7 @@ struct DisplayManagerTest : ::testing::Test
         for (int column = 0; column < 4; ++column)
             cells << list->item(row, column)->text();
         cells << (list->item(row, 0)->checkState() == Qt::Checked ? QStringLiteral("ticked")
-                                                                   : QStringLiteral("clear"));
+                                                                  : QStringLiteral("clear"));
         return cells;
     }
 };

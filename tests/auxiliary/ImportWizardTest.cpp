@@ -21,7 +21,10 @@ struct Wizard
     CDecompress dialog;
     explicit Wizard(const QString& folder) : dialog(folder) { dialog.show(); }
 
-    QPushButton* Button(const char* id) { return dialog.findChild<QPushButton*>(QLatin1String(id)); }
+    QPushButton* Button(const char* id)
+    {
+        return dialog.findChild<QPushButton*>(QLatin1String(id));
+    }
     QString StartText() { return Button("12010")->text(); }
     QStringList Lines()
     {
@@ -46,8 +49,8 @@ struct Wizard
     bool Import(const QString& package)
     {
         Choose(package);
-        return Step() && StartText() == u"下一步 (1/2)" && Step() && StartText() == u"下一步 (2/2)" &&
-               Step() && StartText() == u"开始";
+        return Step() && StartText() == u"下一步 (1/2)" && Step() &&
+               StartText() == u"下一步 (2/2)" && Step() && StartText() == u"开始";
     }
 };
 
@@ -60,10 +63,11 @@ struct ImportTest : ::testing::Test
     void SetUp() override
     {
         CPromptService::clearRecords();
-        target.write(QStringLiteral("ExpressCompany.xml"),
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ExpressCompany>\r\n"
-                     "<Template Name=\"其他\" Properties=\"Other\" Import=\"Other.png\" PaperSizex=\"1\" "
-                     "PaperSizey=\"2\" Offsetx=\"3\" Offsety=\"4\"/>\r\n</ExpressCompany>\r\n");
+        target.write(
+            QStringLiteral("ExpressCompany.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ExpressCompany>\r\n"
+            "<Template Name=\"其他\" Properties=\"Other\" Import=\"Other.png\" PaperSizex=\"1\" "
+            "PaperSizey=\"2\" Offsetx=\"3\" Offsety=\"4\"/>\r\n</ExpressCompany>\r\n");
         QDir().mkpath(target.file(QStringLiteral("TempFiles")));
     }
     QString Package(const char* name) const { return outside.path() + '/' + QLatin1String(name); }
@@ -77,29 +81,36 @@ TEST_F(ImportTest, ExportThenImportGivesTheSameTemplate)
     testing_support::WriteAll(package, "an older file of that name, not a package");
     CFileDialogService::queuePath(package);
     CExportTemplate(source.path(), nullptr).Run(name);
-    EXPECT_TRUE(CPromptService::texts().isEmpty()) << CPromptService::texts().join('\n').toStdString();
+    EXPECT_TRUE(CPromptService::texts().isEmpty())
+        << CPromptService::texts().join('\n').toStdString();
     EXPECT_TRUE(TempFilesLeft(source.path()).isEmpty());
 
     Wizard wizard(target.path());
     ASSERT_TRUE(wizard.Import(package)) << wizard.Lines().join('\n').toStdString();
     const QStringList lines = wizard.Lines();
     for (const QString& line : lines)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S")).match(line).hasMatch()) << line.toStdString();
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S")).match(line).hasMatch())
+            << line.toStdString();
     EXPECT_EQ(wizard.Last(), QStringLiteral("已成功添加快递模板[%1],请继续操作.").arg(name));
-    EXPECT_EQ(CPromptService::texts(), QStringList{QStringLiteral("请确认是否准备添加\"%1\"快递模板?").arg(name)});
+    EXPECT_EQ(CPromptService::texts(),
+              QStringList{QStringLiteral("请确认是否准备添加\"%1\"快递模板?").arg(name)});
 
     for (const QString& file : {QStringLiteral("ViewData/SampleYunjie.png"),
                                 QStringLiteral("Coordinate/SampleYunjie.xml"),
                                 QStringLiteral("Element/SampleYunjie.xml")})
-        EXPECT_EQ(target.read(file), testing_support::ReadAll(source.file(file))) << file.toStdString();
+        EXPECT_EQ(target.read(file), testing_support::ReadAll(source.file(file)))
+            << file.toStdString();
     const auto original = TemplateCatalog::FindByName(source.path(), name);
     const auto imported = TemplateCatalog::FindByName(target.path(), name);
     ASSERT_TRUE(original && imported);
     EXPECT_EQ(imported->index, 1);
-    EXPECT_EQ(QStringList({imported->name, imported->properties, imported->import, imported->paperSizeXText,
-                           imported->paperSizeYText, imported->offsetXText, imported->offsetYText}),
-              QStringList({original->name, original->properties, original->import, original->paperSizeXText,
-                           original->paperSizeYText, original->offsetXText, original->offsetYText}));
+    EXPECT_EQ(QStringList({imported->name, imported->properties, imported->import,
+                           imported->paperSizeXText, imported->paperSizeYText,
+                           imported->offsetXText, imported->offsetYText}),
+              QStringList({original->name, original->properties, original->import,
+                           original->paperSizeXText, original->paperSizeYText,
+                           original->offsetXText, original->offsetYText}));
     EXPECT_TRUE(TempFilesLeft(target.path()).isEmpty());
 }
 
@@ -109,7 +120,8 @@ TEST_F(ImportTest, AConflictingNameIsReplacedOnlyWhenTheOperatorSaysYes)
     // A zip package, encrypted with the package password, for a template already installed.
     const QString package = Package("zip.wbp");
     QMap<QString, QByteArray> files = PackageFiles(QStringLiteral("其他"));
-    files[QStringLiteral("Template.ini")] = Description(QStringLiteral("其他"), QStringLiteral("Pkg.png"));
+    files[QStringLiteral("Template.ini")] =
+        Description(QStringLiteral("其他"), QStringLiteral("Pkg.png"));
     MakePackage(package, files, {QStringLiteral("-tzip"), QStringLiteral("-pKelvoTrasUnDiPo")});
 
     const auto before = Snapshot(target.path());
@@ -121,7 +133,8 @@ TEST_F(ImportTest, AConflictingNameIsReplacedOnlyWhenTheOperatorSaysYes)
         ASSERT_TRUE(wizard.Step());
         EXPECT_EQ(wizard.StartText(), u"开始");
         EXPECT_TRUE(wizard.dialog.findChild<QLineEdit*>(QStringLiteral("12007"))->text().isEmpty());
-        EXPECT_TRUE(CPromptService::texts().value(1).startsWith(QStringLiteral("快递模板配置文件中已存在\"其他\"")));
+        EXPECT_TRUE(CPromptService::texts().value(1).startsWith(
+            QStringLiteral("快递模板配置文件中已存在\"其他\"")));
     }
     EXPECT_EQ(Snapshot(target.path()), before);
     EXPECT_TRUE(TempFilesLeft(target.path()).isEmpty());
@@ -134,7 +147,8 @@ TEST_F(ImportTest, AConflictingNameIsReplacedOnlyWhenTheOperatorSaysYes)
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all[0].import, u"Pkg.png");
     EXPECT_EQ(all[0].offsetY, -4);
-    EXPECT_EQ(target.read(QStringLiteral("Coordinate/Pkg.xml")), files[QStringLiteral("Coordinate/Pkg.xml")]);
+    EXPECT_EQ(target.read(QStringLiteral("Coordinate/Pkg.xml")),
+              files[QStringLiteral("Coordinate/Pkg.xml")]);
 }
 
 TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
@@ -154,10 +168,13 @@ TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
         std::function<void(const QString&)> make;
         const char* message;
     } cases[] = {
-        {"wrong password", [&](const QString& p) { MakePackage(p, PackageFiles(), PackSwitches("wrong")); },
+        {"wrong password",
+         [&](const QString& p) { MakePackage(p, PackageFiles(), PackSwitches("wrong")); },
          "密码错误"},
-        {"damaged", [&](const QString& p) { testing_support::WriteAll(p, QByteArray(300, 'x')); }, "已损坏"},
-        {"RAR without a reader", [&](const QString& p) { testing_support::WriteAll(p, "Rar!\x1a\x07\x01\x00 broken"); },
+        {"damaged", [&](const QString& p) { testing_support::WriteAll(p, QByteArray(300, 'x')); },
+         "已损坏"},
+        {"RAR without a reader",
+         [&](const QString& p) { testing_support::WriteAll(p, "Rar!\x1a\x07\x01\x00 broken"); },
          "RAR"},
         {"no description",
          [&](const QString& p) {
@@ -166,7 +183,8 @@ TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
              MakePackage(p, files, PackSwitches());
          },
          "没有Template.ini"},
-        {"entry outside the four", [&](const QString& p) { MakePackage(p, extra, PackSwitches()); }, "多余"},
+        {"entry outside the four", [&](const QString& p) { MakePackage(p, extra, PackSwitches()); },
+         "多余"},
         {"absolute path",
          [&](const QString& p) {
              MakePackage(p, PackageFiles(), {QStringLiteral("-tzip"), QStringLiteral("-spf")},
@@ -179,21 +197,23 @@ TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
              QDir().mkpath(staging.path() + QStringLiteral("/inner"));
              testing_support::WriteAll(staging.path() + QStringLiteral("/evil"), "x");
              QFile::remove(p);
-             RunArchiver(staging.path() + QStringLiteral("/inner"), {"a", "-tzip", "-spf", "--", p, "../evil"});
+             RunArchiver(staging.path() + QStringLiteral("/inner"),
+                         {"a", "-tzip", "-spf", "--", p, "../evil"});
          },
          "\"..\""},
         {"symbolic link",
          [&](const QString& p) {
              QTemporaryDir staging;
-             for (const QString& f : {QStringLiteral("Template.ini"), QStringLiteral("ViewData/Pkg.png")}) {
+             for (const QString& f :
+                  {QStringLiteral("Template.ini"), QStringLiteral("ViewData/Pkg.png")}) {
                  QDir().mkpath(QFileInfo(staging.path() + '/' + f).path());
                  testing_support::WriteAll(staging.path() + '/' + f, PackageFiles().value(f));
              }
              QDir().mkpath(staging.path() + QStringLiteral("/Element"));
              QFile::link(secret, staging.path() + QStringLiteral("/Element/Pkg.xml"));
              QFile::remove(p);
-             RunArchiver(staging.path(), {"a", "-t7z", "-snl", "-pKelvoTrasUnDiPo", "--", p, "Template.ini",
-                                          "ViewData/Pkg.png", "Element/Pkg.xml"});
+             RunArchiver(staging.path(), {"a", "-t7z", "-snl", "-pKelvoTrasUnDiPo", "--", p,
+                                          "Template.ini", "ViewData/Pkg.png", "Element/Pkg.xml"});
          },
          "链接"},
         {"hard link",
@@ -204,24 +224,28 @@ TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
              ::link(QFile::encodeName(staging.path() + "/Template.ini").constData(),
                     QFile::encodeName(staging.path() + "/Element/Pkg.xml").constData());
              QFile::remove(p);
-             RunArchiver(staging.path(), {"a", "-ttar", "-snh", "--", p, "Template.ini", "Element/Pkg.xml"});
+             RunArchiver(staging.path(),
+                         {"a", "-ttar", "-snh", "--", p, "Template.ini", "Element/Pkg.xml"});
          },
          "链接"},
         {"image name with a folder",
          [&](const QString& p) {
              auto files = PackageFiles();
-             files[QStringLiteral("Template.ini")] = Description(QStringLiteral("n"), QStringLiteral("../Pkg.png"));
+             files[QStringLiteral("Template.ini")] =
+                 Description(QStringLiteral("n"), QStringLiteral("../Pkg.png"));
              MakePackage(p, files, PackSwitches());
          },
          "视图文件名"},
         {"image name not .png",
          [&](const QString& p) {
              auto files = PackageFiles();
-             files[QStringLiteral("Template.ini")] = Description(QStringLiteral("n"), QStringLiteral("Pkg.bmp"));
+             files[QStringLiteral("Template.ini")] =
+                 Description(QStringLiteral("n"), QStringLiteral("Pkg.bmp"));
              MakePackage(p, files, PackSwitches());
          },
          "视图文件名"},
-        {"decompression bomb", [&](const QString& p) { MakePackage(p, bomb, PackSwitches()); }, "64MB"},
+        {"decompression bomb", [&](const QString& p) { MakePackage(p, bomb, PackSwitches()); },
+         "64MB"},
     };
     const auto before = Snapshot(target.path());
     for (const Case& c : cases) {
@@ -232,7 +256,8 @@ TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
         ASSERT_TRUE(wizard.Step()) << c.what;
         const QStringList lines = wizard.Lines();
         EXPECT_TRUE(lines.join('\n').contains(QString::fromUtf8(c.message)))
-            << c.what << ":\n" << lines.join('\n').toStdString();
+            << c.what << ":\n"
+            << lines.join('\n').toStdString();
         EXPECT_EQ(wizard.StartText(), u"开始") << c.what;
         EXPECT_TRUE(wizard.Button("12008")->isEnabled()) << c.what;
         EXPECT_TRUE(CPromptService::texts().isEmpty()) << c.what;
@@ -259,10 +284,12 @@ TEST_F(ImportTest, ExportFailuresAreToldAndLeaveNoPackage)
          },
          Package("a.wbp"), "描述文件"},
         {"template file missing",
-         [](const testing_support::SampleFolder& f) { QFile::remove(f.file(QStringLiteral("Element/SampleYunjie.xml"))); },
+         [](const testing_support::SampleFolder& f) {
+             QFile::remove(f.file(QStringLiteral("Element/SampleYunjie.xml")));
+         },
          Package("b.wbp"), "Element/SampleYunjie.xml"},
-        {"folder of the package missing", [](const testing_support::SampleFolder&) {}, Package("missing/c.wbp"),
-         "所选位置"},
+        {"folder of the package missing", [](const testing_support::SampleFolder&) {},
+         Package("missing/c.wbp"), "所选位置"},
     };
     for (const Case& c : cases) {
         testing_support::SampleFolder folder;
@@ -281,7 +308,8 @@ TEST_F(ImportTest, AnArchiverThatFailsOrHangsNeverLeavesTheWizardWaiting)
 {
     // The operator's archiver setting points at a stand-in program.
     const QString tool = target.file(QStringLiteral("bin/archiver"));
-    target.write(QStringLiteral("WbxConfig.xml"), "<W><Setup Archiver=\"" + tool.toUtf8() + "\"/></W>");
+    target.write(QStringLiteral("WbxConfig.xml"),
+                 "<W><Setup Archiver=\"" + tool.toUtf8() + "\"/></W>");
     const QString package = Package("any.wbp");
     testing_support::WriteAll(package, "package");
     auto install = [&](const QByteArray& script) {
@@ -312,7 +340,9 @@ TEST_F(ImportTest, AnArchiverThatFailsOrHangsNeverLeavesTheWizardWaiting)
         EXPECT_FALSE(wizard.dialog.isVisible());
     }
     EXPECT_LT(clock.elapsed(), 20000);
-    EXPECT_TRUE(QDir(target.file(QStringLiteral("TempFiles"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(target.file(QStringLiteral("TempFiles")))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 TEST_F(ImportTest, WithoutAPackageStartOnlyAsksForOne)

@@ -76,7 +76,8 @@ bool CallExport(const QString& folder, const char* name, const QString& text)
 
 void Click(QWidget* dialog, const char* id)
 {
-    QMetaObject::invokeMethod(dialog->findChild<QPushButton*>(QLatin1String(id)), "click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(dialog->findChild<QPushButton*>(QLatin1String(id)), "click",
+                              Qt::QueuedConnection);
 }
 
 Operator::Step ChooseFile(const QString& path, QString* suggested = nullptr)
@@ -86,7 +87,8 @@ Operator::Step ChooseFile(const QString& path, QString* suggested = nullptr)
         if (!files)
             return false;
         if (suggested)
-            *suggested = QFileInfo(files->selectedFiles().value(0)).fileName() + '|' + files->nameFilters().join(';');
+            *suggested = QFileInfo(files->selectedFiles().value(0)).fileName() + '|' +
+                         files->nameFilters().join(';');
         files->selectFile(path);
         QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
         return true;
@@ -99,20 +101,23 @@ struct LibraryTest : ::testing::Test
     testing_support::SampleFolder folder;
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DOLVANE_PROGRAM_DIR "/Auxiliary.so"), folder.file("Auxiliary.so")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DOLVANE_PROGRAM_DIR "/Auxiliary.so"),
+                                folder.file("Auxiliary.so")));
     }
 };
 
 TEST_F(LibraryTest, BatchOffsetAndDisplayManagerRunFromTheLoadedLibrary)
 {
     const QString name = QStringLiteral("示例顺达快递");
-    testing_support::WriteAll(folder.file("Coordinate/SampleShunda.xml"),
-                              "<R><Move X=\"100\" Y=\"200\"/><Move X=\"0\" Y=\"50\"/><Move X=\"0\" Y=\"0\"/></R>");
+    testing_support::WriteAll(
+        folder.file("Coordinate/SampleShunda.xml"),
+        "<R><Move X=\"100\" Y=\"200\"/><Move X=\"0\" Y=\"50\"/><Move X=\"0\" Y=\"0\"/></R>");
     QString shown;
     Operator offset({[&](QWidget* modal) {
         if (!modal || !modal->findChild<QLineEdit*>(QStringLiteral("12002")))
             return false;
-        shown = modal->windowTitle() + '|' + modal->findChild<QLineEdit*>(QStringLiteral("12001"))->text();
+        shown = modal->windowTitle() + '|' +
+                modal->findChild<QLineEdit*>(QStringLiteral("12001"))->text();
         modal->findChild<QLineEdit*>(QStringLiteral("12002"))->setText(QStringLiteral("10"));
         modal->findChild<QLineEdit*>(QStringLiteral("12003"))->setText(QStringLiteral("-5"));
         Click(modal, "12004");
@@ -125,7 +130,9 @@ TEST_F(LibraryTest, BatchOffsetAndDisplayManagerRunFromTheLoadedLibrary)
               "<R><Move X=\"110\" Y=\"195\"/><Move X=\"0\" Y=\"45\"/><Move X=\"0\" Y=\"0\"/></R>");
 
     Operator manager({[&](QWidget* modal) {
-                          auto* list = modal ? modal->findChild<QTableWidget*>(QStringLiteral("12013")) : nullptr;
+                          auto* list =
+                              modal ? modal->findChild<QTableWidget*>(QStringLiteral("12013"))
+                                    : nullptr;
                           if (!list)
                               return false;
                           list->item(8, 0)->setCheckState(Qt::Checked); // the hidden 示例海鸥速递
@@ -138,7 +145,8 @@ TEST_F(LibraryTest, BatchOffsetAndDisplayManagerRunFromTheLoadedLibrary)
                       }});
     ASSERT_TRUE(CallExport(folder.path(), "ShowFileListViewDlg"));
     EXPECT_TRUE(manager.Finished());
-    EXPECT_TRUE(TemplateCatalog::ListGroup(folder.path(), QStringLiteral("Other")).contains(QStringLiteral("示例海鸥速递")));
+    EXPECT_TRUE(TemplateCatalog::ListGroup(folder.path(), QStringLiteral("Other"))
+                    .contains(QStringLiteral("示例海鸥速递")));
 }
 
 TEST_F(LibraryTest, ExportThenImportThroughTheLibrary)
@@ -160,13 +168,17 @@ TEST_F(LibraryTest, ExportThenImportThroughTheLibrary)
 
     // Into a second program folder that holds only the library and an empty catalog.
     CoreFolder second;
-    second.write("ExpressCompany.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<E>\r\n</E>\r\n");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(DOLVANE_PROGRAM_DIR "/Auxiliary.so"), second.file("Auxiliary.so")));
+    second.write("ExpressCompany.xml",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<E>\r\n</E>\r\n");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DOLVANE_PROGRAM_DIR "/Auxiliary.so"),
+                            second.file("Auxiliary.so")));
     QPointer<QWidget> wizard;
     QStringList lines, questions;
     auto startReads = [&](const QString& text) {
         return [&, text](QWidget* modal) {
-            auto* start = wizard && modal == wizard ? wizard->findChild<QPushButton*>(QStringLiteral("12010")) : nullptr;
+            auto* start = wizard && modal == wizard
+                              ? wizard->findChild<QPushButton*>(QStringLiteral("12010"))
+                              : nullptr;
             if (!start || !start->isEnabled() || start->text() != text ||
                 wizard->findChild<QLineEdit*>(QStringLiteral("12007"))->text().isEmpty())
                 return false;
@@ -174,42 +186,50 @@ TEST_F(LibraryTest, ExportThenImportThroughTheLibrary)
             return true;
         };
     };
-    Operator importer({[&](QWidget* modal) {
-                           if (!modal || !modal->findChild<QPushButton*>(QStringLiteral("12008")))
-                               return false;
-                           wizard = modal;
-                           Click(modal, "12008");
-                           return true;
-                       },
-                       ChooseFile(package), startReads(QStringLiteral("开始")),
-                       [&](QWidget* modal) {
-                           auto* box = qobject_cast<QMessageBox*>(modal);
-                           if (!box)
-                               return false;
-                           questions << box->windowTitle() + '|' + box->text();
-                           QMetaObject::invokeMethod(box->button(QMessageBox::Yes), "click", Qt::QueuedConnection);
-                           return true;
-                       },
-                       startReads(QStringLiteral("下一步 (1/2)")), startReads(QStringLiteral("下一步 (2/2)")),
-                       [&](QWidget*) {
-                           auto* list = wizard->findChild<QListWidget*>(QStringLiteral("12009"));
-                           if (!list->count() || !list->item(list->count() - 1)->text().contains(QStringLiteral("已成功")))
-                               return false;
-                           for (int i = 0; i < list->count(); ++i)
-                               lines << list->item(i)->text().mid(9);
-                           Click(wizard, "2");
-                           return true;
-                       }});
+    Operator importer(
+        {[&](QWidget* modal) {
+             if (!modal || !modal->findChild<QPushButton*>(QStringLiteral("12008")))
+                 return false;
+             wizard = modal;
+             Click(modal, "12008");
+             return true;
+         },
+         ChooseFile(package), startReads(QStringLiteral("开始")),
+         [&](QWidget* modal) {
+             auto* box = qobject_cast<QMessageBox*>(modal);
+             if (!box)
+                 return false;
+             questions << box->windowTitle() + '|' + box->text();
+             QMetaObject::invokeMethod(box->button(QMessageBox::Yes), "click",
+                                       Qt::QueuedConnection);
+             return true;
+         },
+         startReads(QStringLiteral("下一步 (1/2)")), startReads(QStringLiteral("下一步 (2/2)")),
+         [&](QWidget*) {
+             auto* list = wizard->findChild<QListWidget*>(QStringLiteral("12009"));
+             if (!list->count() ||
+                 !list->item(list->count() - 1)->text().contains(QStringLiteral("已成功")))
+                 return false;
+             for (int i = 0; i < list->count(); ++i)
+                 lines << list->item(i)->text().mid(9);
+             Click(wizard, "2");
+             return true;
+         }});
     ASSERT_TRUE(CallExport(second.path(), "ShowDecompress"));
     EXPECT_TRUE(importer.Finished()) << lines.join('\n').toStdString();
-    EXPECT_EQ(questions, QStringList{QStringLiteral("提示|请确认是否准备添加\"示例金桥速递\"快递模板?")});
-    EXPECT_EQ(lines, QStringList({"已选择一个快递模板,请点开始继续下一步.", "开始分析快递模板文件属性,请稍后...",
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral("提示|请确认是否准备添加\"示例金桥速递\"快递模板?")});
+    EXPECT_EQ(lines, QStringList({"已选择一个快递模板,请点开始继续下一步.",
+                                  "开始分析快递模板文件属性,请稍后...",
                                   "开始生成模板所需文件,请稍后...", "正在执行清理工作,请稍后...",
                                   "已成功添加快递模板[示例金桥速递],请继续操作."}));
-    for (const QString& file : {QStringLiteral("ViewData/SampleJinqiao.png"), QStringLiteral("Coordinate/SampleJinqiao.xml"),
+    for (const QString& file : {QStringLiteral("ViewData/SampleJinqiao.png"),
+                                QStringLiteral("Coordinate/SampleJinqiao.xml"),
                                 QStringLiteral("Element/SampleJinqiao.xml")})
-        EXPECT_EQ(second.read(file), testing_support::ReadAll(folder.file(file))) << file.toStdString();
-    EXPECT_EQ(TemplateCatalog::ListGroup(second.path(), QStringLiteral("Other")), QStringList{"示例金桥速递"});
+        EXPECT_EQ(second.read(file), testing_support::ReadAll(folder.file(file)))
+            << file.toStdString();
+    EXPECT_EQ(TemplateCatalog::ListGroup(second.path(), QStringLiteral("Other")),
+              QStringList{"示例金桥速递"});
     EXPECT_TRUE(TempFilesLeft(second.path()).isEmpty());
 }
 

@@ -25,7 +25,8 @@ TEST(IniFileTest, ReadsTheEncodingsAndRulesOfProfileFiles)
         QString name;
     } cases[] = {
         {"UTF-8", "[Main]\r\nName=顺达\r\n", QStringLiteral("顺达")},
-        {"UTF-16 with BOM", Utf16Le(QStringLiteral("[Main]\r\nName=顺达\r\n")), QStringLiteral("顺达")},
+        {"UTF-16 with BOM", Utf16Le(QStringLiteral("[Main]\r\nName=顺达\r\n")),
+         QStringLiteral("顺达")},
         {"GBK", "[Main]\r\nName=\xCB\xB3\xB4\xEF\r\n", QStringLiteral("顺达")},
         {"case, blanks and quotes", "[ main ]\nNAME = \"a b\" \n", QStringLiteral("a b")},
         {"another section", "[Other]\nName=x\n", QStringLiteral("error")},
@@ -36,8 +37,9 @@ TEST(IniFileTest, ReadsTheEncodingsAndRulesOfProfileFiles)
         folder.write(QStringLiteral("t.ini"), c.bytes);
         CIniFile ini;
         ASSERT_TRUE(ini.Load(folder.file(QStringLiteral("t.ini")))) << c.what;
-        EXPECT_EQ(ini.GetString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("error")),
-                  c.name)
+        EXPECT_EQ(
+            ini.GetString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("error")),
+            c.name)
             << c.what;
     }
     CoreFolder folder;
@@ -63,9 +65,10 @@ TEST(TemplatePackageTest, DescriptionKeepsTheCatalogTextsAndKeyOrder)
     entry.offsetYText = QString();
     const QString path = folder.file(QStringLiteral("Template.ini"));
     ASSERT_TRUE(TemplatePackage::WriteDescription(path, entry));
-    EXPECT_EQ(QString::fromUtf8(folder.read(QStringLiteral("Template.ini"))),
-              QStringLiteral("[Main]\r\nName=顺达快递\r\nProperties=Other_Hide\r\nImport=abc.png\r\n"
-                             "PaperSizex=02300\r\nPaperSizey=1270\r\nOffsetx=-4\r\nOffsety=\r\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(folder.read(QStringLiteral("Template.ini"))),
+        QStringLiteral("[Main]\r\nName=顺达快递\r\nProperties=Other_Hide\r\nImport=abc.png\r\n"
+                       "PaperSizex=02300\r\nPaperSizey=1270\r\nOffsetx=-4\r\nOffsety=\r\n"));
     const auto read = TemplatePackage::ReadDescription(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->name, entry.name);
@@ -98,9 +101,9 @@ QByteArray Block(const QByteArray& path, const QByteArray& extra = "Attributes =
 }
 
 const QByteArray kHead = "--\nPath = p.wbp\nType = 7z\n\n----------\n";
-const QByteArray kGood = Block("Template.ini") + Block("ViewData", "Attributes = D drwxr-xr-x\n", 0) +
-                         Block("ViewData/Pkg.png") + Block("Coordinate/Pkg.xml") +
-                         Block("Element/Pkg.xml");
+const QByteArray kGood =
+    Block("Template.ini") + Block("ViewData", "Attributes = D drwxr-xr-x\n", 0) +
+    Block("ViewData/Pkg.png") + Block("Coordinate/Pkg.xml") + Block("Element/Pkg.xml");
 
 TEST(TemplatePackageTest, ListingIsRefusedForEveryHostileEntry)
 {
@@ -114,8 +117,8 @@ TEST(TemplatePackageTest, ListingIsRefusedForEveryHostileEntry)
         {"absolute path", kGood + Block("/etc/passwd"), "绝对路径"},
         {"parent folder", kGood + Block("ViewData/../../x"), "\"..\""},
         {"symbolic link", kGood + Block("Element/x.xml", "Attributes = A lrwxrwxrwx\n"), "链接"},
-        {"hard link", kGood + Block("ViewData/y.png", "Mode = -rw-r--r--\nHard Link = Template.ini\n"),
-         "链接"},
+        {"hard link",
+         kGood + Block("ViewData/y.png", "Mode = -rw-r--r--\nHard Link = Template.ini\n"), "链接"},
         {"entry outside the folders", kGood + Block("evil.sh"), "多余"},
         {"nested folder", kGood + Block("ViewData/a/b.png"), "多余"},
         {"backslash", kGood + Block("ViewData\\x.png"), "多余"},
@@ -130,7 +133,8 @@ TEST(TemplatePackageTest, ListingIsRefusedForEveryHostileEntry)
         if (*c.refusal == 0)
             EXPECT_TRUE(refusal.isEmpty()) << c.what << ": " << refusal.toStdString();
         else
-            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << c.what << ": " << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal)))
+                << c.what << ": " << refusal.toStdString();
     }
 }
 
@@ -155,17 +159,20 @@ TEST(TemplatePackageTest, DescriptionMustNameExactlyThePackagedFiles)
         TemplatePackage::Description d;
         d.name = QStringLiteral("n");
         d.import = c.import;
-        const auto listing = c.more.isEmpty() ? good : TemplatePackage::ParseListing(kHead + kGood + c.more);
+        const auto listing =
+            c.more.isEmpty() ? good : TemplatePackage::ParseListing(kHead + kGood + c.more);
         const QString refusal = TemplatePackage::CheckDescription(d, listing);
-        EXPECT_EQ(refusal.isEmpty(), *c.refusal == 0) << c.import.toStdString() << refusal.toStdString();
+        EXPECT_EQ(refusal.isEmpty(), *c.refusal == 0)
+            << c.import.toStdString() << refusal.toStdString();
         EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
     }
-    const auto missing = TemplatePackage::ParseListing(kHead + Block("Template.ini") +
-                                                       Block("ViewData/Pkg.png") + Block("Element/Pkg.xml"));
+    const auto missing = TemplatePackage::ParseListing(
+        kHead + Block("Template.ini") + Block("ViewData/Pkg.png") + Block("Element/Pkg.xml"));
     TemplatePackage::Description d;
     d.name = QStringLiteral("n");
     d.import = QStringLiteral("Pkg.png");
-    EXPECT_TRUE(TemplatePackage::CheckDescription(d, missing).contains(QStringLiteral("Coordinate/Pkg.xml")));
+    EXPECT_TRUE(TemplatePackage::CheckDescription(d, missing)
+                    .contains(QStringLiteral("Coordinate/Pkg.xml")));
 }
 
 // A program folder with one catalog entry and an unpacked package beside it.
@@ -174,9 +181,10 @@ struct InstallFixture : ::testing::Test
     CoreFolder program;
     QString unpack;
     TemplatePackage::Description description;
-    const QByteArray catalog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<C>\r\n"
-                               "<Template Name=\"Old\" Properties=\"Other\" Import=\"Pkg.png\" "
-                               "PaperSizex=\"1\" PaperSizey=\"2\" Offsetx=\"3\" Offsety=\"4\"/>\r\n</C>\r\n";
+    const QByteArray catalog =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<C>\r\n"
+        "<Template Name=\"Old\" Properties=\"Other\" Import=\"Pkg.png\" "
+        "PaperSizex=\"1\" PaperSizey=\"2\" Offsetx=\"3\" Offsety=\"4\"/>\r\n</C>\r\n";
 
     void SetUp() override
     {
@@ -186,7 +194,8 @@ struct InstallFixture : ::testing::Test
         unpack = TemplatePackage::CreateUnpackFolder(program.path());
         ASSERT_FALSE(unpack.isEmpty());
         for (const QString& file : TemplatePackage::TemplateFiles(QStringLiteral("Pkg.png")))
-            program.write(QDir(program.path()).relativeFilePath(unpack + '/' + file), "new " + file.toUtf8());
+            program.write(QDir(program.path()).relativeFilePath(unpack + '/' + file),
+                          "new " + file.toUtf8());
         description.name = QStringLiteral("New");
         description.properties = QStringLiteral("Hot");
         description.import = QStringLiteral("Pkg.png");
@@ -213,7 +222,8 @@ TEST_F(InstallFixture, AFailureLeavesTheFoldersAndCatalogAsTheyWere)
     } cases[] = {
         // The element file's folder cannot be made: the two other files must not be copied.
         {"target folder blocked", [&] { program.write(QStringLiteral("Element"), "a file"); }},
-        {"unreadable catalog", [&] { program.write(QStringLiteral("ExpressCompany.xml"), "<C><Template"); }},
+        {"unreadable catalog",
+         [&] { program.write(QStringLiteral("ExpressCompany.xml"), "<C><Template"); }},
         {"unpacked file is a link",
          [&] {
              const QString link = unpack + QStringLiteral("/Coordinate/Pkg.xml");
@@ -225,11 +235,15 @@ TEST_F(InstallFixture, AFailureLeavesTheFoldersAndCatalogAsTheyWere)
         InstallFixture::SetUp();
         c.spoil();
         const QByteArray catalogBefore = program.read(QStringLiteral("ExpressCompany.xml"));
-        EXPECT_FALSE(TemplatePackage::Install(program.path(), unpack, description, false).isEmpty()) << c.what;
+        EXPECT_FALSE(TemplatePackage::Install(program.path(), unpack, description, false).isEmpty())
+            << c.what;
         EXPECT_EQ(program.read(QStringLiteral("ExpressCompany.xml")), catalogBefore) << c.what;
         EXPECT_EQ(program.read(QStringLiteral("ViewData/Pkg.png")), "old image") << c.what;
         EXPECT_EQ(program.read(QStringLiteral("Coordinate/Pkg.xml")), "old coordinates") << c.what;
-        EXPECT_EQ(QDir(program.file(QStringLiteral("ViewData"))).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        EXPECT_EQ(QDir(program.file(QStringLiteral("ViewData")))
+                      .entryList(QDir::Files | QDir::Hidden)
+                      .size(),
+                  1)
             << c.what;
         QFile::remove(program.file(QStringLiteral("Element")));
     }
