@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace aux_test;
@@ -40,7 +41,13 @@ public:
         m_clock.start();
         m_timer.start(20);
     }
-    bool Finished() const { return m_steps.isEmpty() && !m_stuck; }
+    // Whether every step was taken; a step whose moment came as the export returned is taken now.
+    bool Finished()
+    {
+        while (!m_stuck && !m_steps.isEmpty() && m_steps.front()(QApplication::activeModalWidget()))
+            m_steps.removeFirst();
+        return m_steps.isEmpty() && !m_stuck;
+    }
 
 private:
     QList<Step> m_steps;
@@ -80,18 +87,22 @@ void Click(QWidget* dialog, const char* id)
                               Qt::QueuedConnection);
 }
 
+// Types the path into the file dialog and accepts it, again on every tick until the dialog has
+// gone: while the dialog is still reading its folder it may clear what was typed.
 Operator::Step ChooseFile(const QString& path, QString* suggested = nullptr)
 {
-    return [path, suggested](QWidget* modal) {
+    auto seen = std::make_shared<bool>(false);
+    return [path, suggested, seen](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         if (!files)
-            return false;
-        if (suggested)
+            return *seen;
+        if (suggested && !*seen)
             *suggested = QFileInfo(files->selectedFiles().value(0)).fileName() + '|' +
                          files->nameFilters().join(';');
-        files->selectFile(path);
+        *seen = true;
+        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
         QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-        return true;
+        return false;
     };
 }
 
