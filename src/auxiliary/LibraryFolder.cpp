@@ -1,5 +1,7 @@
 #include "auxiliary/LibraryFolder.h"
 
+#include "shell/ProgramFolder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -15,5 +17,5 @@ QString GetLibraryFolder()
 
 QString LibraryProgramFolder()
 {
-    return GetLibraryFolder().chopped(1);
+    return DataFolderFor(GetLibraryFolder().chopped(1));
 }

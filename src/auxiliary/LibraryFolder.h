@@ -7,5 +7,7 @@
 // uses is this folder followed by a relative name.
 QString GetLibraryFolder();
 
-// The same folder without the trailing "/", as the core's data functions take it.
+// The data folder that goes with the library's folder, without a trailing "/", as the core's
+// data functions take it: the library's folder itself for a writable program folder that holds
+// the data, the operator's own data folder for a system install (decided as Dolvane decides).
 QString LibraryProgramFolder();

@@ -62,15 +62,17 @@ QString GetProgramFolder()
 
 QString GetDataFolder()
 {
-    static const QString folder = [] {
-        const QString program = GetProgramFolder();
-        const QString samples =
-            QDir::cleanPath(program + QStringLiteral("/" DOLVANE_SAMPLES_FROM_PROGRAM));
-        const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                             QStringLiteral("/dolvane");
-        return ChooseDataFolder(program, samples, user);
-    }();
+    static const QString folder = DataFolderFor(GetProgramFolder());
     return folder;
+}
+
+QString DataFolderFor(const QString& program)
+{
+    const QString samples =
+        QDir::cleanPath(program + QStringLiteral("/" DOLVANE_SAMPLES_FROM_PROGRAM));
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/dolvane");
+    return ChooseDataFolder(program, samples, user);
 }
 
 QString ChooseDataFolder(const QString& programFolder, const QString& installedSamples,

@@ -13,6 +13,10 @@ QString GetProgramFolder();
 // XDG data home ("dolvane").
 QString GetDataFolder();
 
+// The data folder for programs in programFolder, decided on the real places as GetDataFolder
+// decides it; the Auxiliary library asks it for the folder it was loaded from.
+QString DataFolderFor(const QString& programFolder);
+
 // The program folder when it holds the data and can be written (a portable folder, the build's
 // program folder). Otherwise the per-user folder, seeded first from the sample data when it
 // has no catalog yet: the program folder's own data when it has some (a read-only portable
