@@ -1,5 +1,8 @@
 #include "analysis/OrderAnalysis.h"
 
+#include "analysis/DivisionTable.h"
+#include "analysis/SmartAnalysis.h"
+
 #include <QStringList>
 
 namespace {
@@ -119,6 +122,20 @@ Regions regionsBySuffix(const QString& address)
     return r;
 }
 
+// The same from the division table: names, short names and missing levels.
+Regions regionsByTable(const QString& address, const DivisionTable& table, QStringList* unsure)
+{
+    const DivisionTable::Place place = FindPlace(table, address);
+    Regions r;
+    r.province = place.province;
+    r.city = place.city;
+    r.district = place.district;
+    r.prefix = address.mid(place.start, place.end - place.start);
+    r.prefix.remove(kSpace);
+    *unsure = place.unsure;
+    return r;
+}
+
 // Inserts one line break where the address first reaches the line width. Prefix widths grow
 // with the prefix, so the first prefix that reaches it is found by halving, which keeps a huge
 // pasted text from costing a measure of every one of its prefixes.
@@ -150,6 +167,16 @@ QString breakLongAddress(const QString& address, const TextWidthMeasure& width)
 QString MessageNotTaobao()
 {
     return QStringLiteral("当前数据非淘宝地址,请重试!");
+}
+
+QString MessageNotRecognised()
+{
+    return QStringLiteral("当前数据中未找到收件人的地址或电话,请重试!");
+}
+
+QString MessageNoDivisionTable()
+{
+    return QStringLiteral("缺少行政区划表Division/Divisions.txt,智能模式无法使用,请重新安装程序.");
 }
 
 QString MessageModeUnsupported(int nPatternMenu)
@@ -189,10 +216,16 @@ std::optional<QString> OrderAnalysis::text(int roleCode) const
 }
 
 OrderAnalysis AnalyseOrderText(const QString& input, int nPatternMenu, int nSuffix,
-                               const TextWidthMeasure& width)
+                               const TextWidthMeasure& width, const DivisionTable* divisions)
 {
     OrderAnalysis r;
-    if (nPatternMenu != ModeTaobao) {
+    const bool smart = nPatternMenu == ModeSmart;
+    if (smart && !divisions) {
+        r.outcome = OrderAnalysis::Outcome::Message;
+        r.message = MessageNoDivisionTable();
+        return r;
+    }
+    if (nPatternMenu != ModeTaobao && !smart) {
         r.message = MessageModeUnsupported(nPatternMenu);
         r.outcome =
             r.message.isEmpty() ? OrderAnalysis::Outcome::Nothing : OrderAnalysis::Outcome::Message;
@@ -202,13 +235,14 @@ OrderAnalysis AnalyseOrderText(const QString& input, int nPatternMenu, int nSuff
     const QString text = withoutLeadingSpace(dropStatusMarker(input));
     const bool layoutA = text.count(QStringLiteral("， ")) == 3;
     const bool layoutB = !layoutA && text.count(QStringLiteral(" ，")) == 4;
-    if (!layoutA && !layoutB) {
+    if (!layoutA && !layoutB && !smart) {
         r.outcome = OrderAnalysis::Outcome::Message;
         r.message = MessageNotTaobao();
         return r;
     }
 
     QString prefix;
+    QStringList unsure; // smart mode: the region levels left open
     if (layoutA) {
         // address， postcode， name， phone
         const QStringList p = splitAtPairs(text, true, 4);
@@ -225,12 +259,13 @@ OrderAnalysis AnalyseOrderText(const QString& input, int nPatternMenu, int nSuff
         // no stray spaces and the full-name switch finds them in it.
         QString compact = r.address;
         compact.remove(kSpace);
-        const Regions regions = regionsBySuffix(compact);
+        const Regions regions =
+            smart ? regionsByTable(compact, *divisions, &unsure) : regionsBySuffix(compact);
         r.province = regions.province;
         r.city = regions.city;
         r.district = regions.district;
         prefix = regions.prefix;
-    } else {
+    } else if (layoutB) {
         // name ，phone 1 ，phone 2 ，address ，postcode
         const QStringList p = splitAtPairs(text, false, 5);
         r.name = p.at(0);
@@ -250,12 +285,48 @@ OrderAnalysis AnalyseOrderText(const QString& input, int nPatternMenu, int nSuff
         if (lineFeed >= 0)
             r.postcode.truncate(lineFeed);
 
-        // The space after the separator is no empty province.
-        const QStringList words = r.address.trimmed().split(kSpace, Qt::KeepEmptyParts);
-        r.province = words.value(0);
-        r.city = words.value(1);
-        r.district = words.value(2);
-        prefix = r.province + r.city + r.district;
+        if (smart) {
+            const Regions regions = regionsByTable(r.address.trimmed(), *divisions, &unsure);
+            r.province = regions.province;
+            r.city = regions.city;
+            r.district = regions.district;
+            prefix = regions.prefix;
+        } else {
+            // The space after the separator is no empty province.
+            const QStringList words = r.address.trimmed().split(kSpace, Qt::KeepEmptyParts);
+            r.province = words.value(0);
+            r.city = words.value(1);
+            r.district = words.value(2);
+            prefix = r.province + r.city + r.district;
+        }
+    } else {
+        // Today's forms: labelled lines, or the parts in any order.
+        const std::optional<RecipientTexts> found = RecogniseRecipient(text, *divisions);
+        if (!found) {
+            r.outcome = OrderAnalysis::Outcome::Message;
+            r.message = MessageNotRecognised();
+            return r;
+        }
+        r.name = found->name;
+        r.phone = found->phone;
+        r.address = found->address;
+        r.postcode = found->postcode;
+        r.province = found->province;
+        r.city = found->city;
+        r.district = found->district;
+        prefix = found->prefix;
+        unsure = found->unsure;
+    }
+
+    if (smart) {
+        // What could not be found with confidence stays empty and is named to the operator.
+        QStringList missing;
+        const std::pair<const QString*, const char16_t*> fields[] = {
+            {&r.name, u"姓名"}, {&r.phone, u"电话"}, {&r.address, u"地址"}, {&r.postcode, u"邮编"}};
+        for (const auto& [value, label] : fields)
+            if (value->trimmed().isEmpty())
+                missing << QString::fromUtf16(label);
+        r.message = UnsureMessage(missing + unsure);
     }
 
     r.address.remove(kSpace);

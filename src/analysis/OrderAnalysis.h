@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class DivisionTable;
+
 // Order-text analysis: splits the buyer's address line pasted from an online-shop order page
 // into the seven recipient texts of a waybill.
 //
@@ -31,13 +33,14 @@ enum RecipientRole : int {
     RoleDistrict = 7,
 };
 
-// Analysis modes (m_nPatternMenu; the mode menu's command minus Cmd::PatternTaobao): only the
-// first shop's layout is understood.
+// Analysis modes (m_nPatternMenu): of the four shops only the first one's layout is understood;
+// the smart mode reads today's order texts as well, on the division table.
 enum AnalysisMode : int {
     ModeTaobao = 0,
     ModePaipai = 1,
     ModeYoua = 2,
     ModeYiqu = 3,
+    ModeSmart = 4,
 };
 
 // Width in pixels of a text drawn in the fill-in form's default font. The program passes the
@@ -50,7 +53,8 @@ inline constexpr int kAddressLineWidth = 225;
 struct OrderAnalysis
 {
     enum class Outcome {
-        Fill,    // the seven texts below are to be written into the recipient fields
+        Fill,    // the seven texts below are to be written into the recipient fields; a message
+                 // (smart mode: the fields it could not fill) goes to the output pane as well
         Message, // message is for the information output pane (AddMessage, target 1)
         Nothing, // mode outside 0..3: no message, no change
     };
@@ -77,14 +81,17 @@ struct OrderAnalysis
 
 // Runs the analysis of one pasted text.
 //   text         the clipboard's or the fill area's text (m_strAnalysisText); may be empty
-//   nPatternMenu mode 0..3 (AnalysisMode); 1..3 only report that the mode is not supported
+//   nPatternMenu mode 0..4 (AnalysisMode); 1..3 only report that the mode is not supported
 //   nSuffix      the full-name switch (m_nSuffix): non-zero removes province, city and
 //                district from the front of the detailed address
 //   width        the form's text width measure (kAddressLineWidth)
-// A text of neither known layout (the empty text included) gives Outcome::Message with
-// MessageNotTaobao(). Any text is safe: no crash, and time near-linear in its length.
+//   divisions    the division table (DivisionTable::ForProgramFolder); the smart mode needs it
+// In mode 0 a text of neither known layout (the empty text included) gives Outcome::Message
+// with MessageNotTaobao(); in the smart mode a text without a phone number or a place gives
+// MessageNotRecognised(). Any text is safe: no crash, and time near-linear in its length.
 OrderAnalysis AnalyseOrderText(const QString& text, int nPatternMenu, int nSuffix,
-                               const TextWidthMeasure& width);
+                               const TextWidthMeasure& width,
+                               const DivisionTable* divisions = nullptr);
 
 // Which text each recipient field receives. roleCodes are the role codes of the form's
 // recipient fields in form order (0 or anything outside 1..7 for a field without a role);
@@ -98,3 +105,5 @@ QList<std::optional<QString>> RecipientFieldValues(const OrderAnalysis& result,
 // The messages of the analysis, exactly as the output pane shows them.
 QString MessageNotTaobao();
 QString MessageModeUnsupported(int nPatternMenu); // 1..3; empty for other modes
+QString MessageNotRecognised();
+QString MessageNoDivisionTable();

@@ -1,6 +1,7 @@
 // dolvane-cli analyse [--full-name] [--mode N]: splits the order text read from standard input
 // into the recipient texts, as the clipboard analysis writes them into the form.
 
+#include "analysis/DivisionTable.h"
 #include "analysis/OrderAnalysis.h"
 #include "cli/CliCommand.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 int AnalyseUsage()
 {
-    CliErr(QStringLiteral("usage: dolvane-cli analyse [--full-name] [--mode 0-3] < text\n"));
+    CliErr(QStringLiteral("usage: dolvane-cli analyse [--full-name] [--mode 0-4] < text\n"));
     return 2;
 }
 
@@ -31,7 +32,7 @@ int AnalyseCommand(const CliContext& ctx)
         } else if (arg == QLatin1String("--mode") && i + 1 < ctx.args.size()) {
             bool ok = false;
             mode = ctx.args.at(++i).toInt(&ok);
-            if (!ok || mode < ModeTaobao || mode > ModeYiqu)
+            if (!ok || mode < ModeTaobao || mode > ModeSmart)
                 return AnalyseUsage();
         } else {
             return AnalyseUsage();
@@ -49,21 +50,25 @@ int AnalyseCommand(const CliContext& ctx)
     // The form measures with its default font; here that is the application's default font.
     const QFontMetrics metrics{QFont()};
     const OrderAnalysis r = AnalyseOrderText(
-        text, mode, suffix, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+        text, mode, suffix, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); },
+        mode == ModeSmart ? DivisionTable::ForProgramFolder(ctx.programFolder) : nullptr);
     if (r.outcome != OrderAnalysis::Outcome::Fill) {
         CliErr(r.message + u'\n');
         return 1;
     }
-    const QJsonObject out{
+    QJsonObject out{
         {QStringLiteral("name"), r.name},         {QStringLiteral("phone"), r.phone},
         {QStringLiteral("address"), r.address},   {QStringLiteral("postcode"), r.postcode},
         {QStringLiteral("province"), r.province}, {QStringLiteral("city"), r.city},
         {QStringLiteral("district"), r.district},
     };
+    // The smart mode names the fields it left empty, as the message window does.
+    if (!r.message.isEmpty())
+        out.insert(QStringLiteral("message"), r.message);
     CliOut(QString::fromUtf8(QJsonDocument(out).toJson()));
     return 0;
 }
 
 } // namespace
 
-DOLVANE_CLI_COMMAND("analyse", "analyse [--full-name] [--mode 0-3] < text", AnalyseCommand);
+DOLVANE_CLI_COMMAND("analyse", "analyse [--full-name] [--mode 0-4] < text", AnalyseCommand);

@@ -1,5 +1,6 @@
 #include "panes/PropertiesWnd.h"
 
+#include "analysis/DivisionTable.h"
 #include "analysis/OrderAnalysis.h"
 #include "document/DolvaneDoc.h"
 #include "panes/AuxiliaryCall.h"
@@ -453,11 +454,13 @@ void CPropertiesWnd::OnAnalyse(bool fromClipboard)
     const QFontMetrics metrics(m_wndPropList->font());
     const OrderAnalysis result = AnalyseOrderText(
         frame->m_strAnalysisText, frame->m_nPatternMenu, frame->m_nSuffix,
-        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
-    if (result.outcome == OrderAnalysis::Outcome::Message) {
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); },
+        frame->m_nPatternMenu == ModeSmart ? DivisionTable::ForProgramFolder(frame->programFolder())
+                                           : nullptr);
+    if (!result.message.isEmpty())
         frame->outputWnd()->AddMessage(result.message, 1);
+    if (result.outcome != OrderAnalysis::Outcome::Fill)
         return;
-    }
     QList<int> roles;
     for (QStandardItem* entry : std::as_const(m_lstRecipient))
         roles << m_wndPropList->DataNumber(entry);

@@ -77,6 +77,7 @@ constexpr int PatternTaobao = 32802;
 constexpr int PatternPaipai = 32803;
 constexpr int PatternYoua = 32804;
 constexpr int PatternYiqu = 32805;
+constexpr int PatternSmart = 32806; // "智能模式", PatternMenu 4
 constexpr int FullNameSwitch = 32807;
 constexpr int ClearFillArea = 32808;
 constexpr int ToolNotepad = 32824;

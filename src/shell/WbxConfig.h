@@ -10,7 +10,7 @@
 // never cached; the root's name is not examined.
 struct WbxSetup
 {
-    int nPatternMenu = 0; // "PatternMenu": 0 淘宝, 1 拍拍, 2 有啊, 3 易趣
+    int nPatternMenu = 0; // "PatternMenu": 0 淘宝, 1 拍拍, 2 有啊, 3 易趣, 4 智能
     int nSuffix = 0;      // "Suffix": full-name prefix switch, 0 or 1
     QString strPrinters;  // "Printers": printer name; empty means the system default
 };

@@ -179,7 +179,7 @@ TEST(OrderAnalysis, ReportsOtherModesAndUnknownText)
          "抱歉,目前暂时不支持有啊模式,请关注官方最新动态."},
         {ModeYiqu, "", OrderAnalysis::Outcome::Message,
          "抱歉,目前暂时不支持易趣模式,请关注官方最新动态."},
-        {4, ZJ_ADDRESS "， 310000， 张三， 13800000000", OrderAnalysis::Outcome::Nothing, ""},
+        {5, ZJ_ADDRESS "， 310000， 张三， 13800000000", OrderAnalysis::Outcome::Nothing, ""},
         {-1, "", OrderAnalysis::Outcome::Nothing, ""},
         {ModeTaobao, "", OrderAnalysis::Outcome::Message, "当前数据非淘宝地址,请重试!"},
         {ModeTaobao, "张三 13800000000 浙江省杭州市", OrderAnalysis::Outcome::Message,

@@ -43,7 +43,7 @@ function install() {
 // The 56 ethnic groups, as they appear inside the names of autonomous areas (with or without 族).
 const ETHNIC = ('汉 蒙古 回 藏 维吾尔 苗 彝 壮 布依 朝鲜 满 侗 瑶 白 土家 哈尼 哈萨克 傣 黎 傈僳 佤 畲 ' +
   '高山 拉祜 水 东乡 纳西 景颇 柯尔克孜 土 达斡尔 仫佬 羌 布朗 撒拉 毛南 仡佬 锡伯 阿昌 普米 塔吉克 ' +
-  '怒 乌孜别克 俄罗斯 鄂温克 德昂 保安 裕固 京 塔塔尔 独龙 鄂伦春 赫哲 门巴 珞巴 基诺')
+  '怒 乌孜别克 俄罗斯 鄂温克 德昂 保安 裕固 京 塔塔尔 独龙 鄂伦春 赫哲 门巴 珞巴 基诺 各')
   .split(' ').sort((a, b) => b.length - a.length);
 
 // The place part of an autonomous area's name: 恩施土家族苗族自治州 -> 恩施.
@@ -76,10 +76,8 @@ function shortNames(name, level) {
     add(m[1]);
   } else if ((m = name.match(/^(.+)自治(区|州|县|旗)$/))) {
     const place = withoutEthnic(m[1]);
-    if (place !== m[1]) {
-      add(place);
-      if (level > 1) add(place + m[2]); // 恩施州, 白沙县
-    }
+    add(place); // 内蒙古, 西藏, 恩施
+    if (place !== m[1] && level > 1) add(place + m[2]); // 恩施州, 白沙县
   } else if ((m = name.match(/^(.+?)(新区|林区|特区|地区)$/))) {
     add(m[1]);
   } else if ((m = name.match(/^(.+)(省|市|区|县|旗|盟)$/))) {
