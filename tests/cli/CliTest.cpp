@@ -4,6 +4,7 @@
 #include "support/TestFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -248,6 +249,33 @@ TEST_F(CliTest, FailuresGoToStandardErrorWithANonZeroExit)
         if (!c.file.isEmpty())
             WriteAll(m_folder.file(c.file), before);
     }
+}
+
+TEST_F(CliTest, AnalyseReadsTodaysFormsInTheSmartMode)
+{
+    const QByteArray text = "收货人：张三\n手机号码：138****0000\n"
+                            "所在地区：湖北省 恩施土家族苗族自治州 恩施市\n详细地址：舞阳大道1号\n";
+    const QStringList smart{"analyse", "--mode", "4"};
+    CliResult r = testing_support::RunCli(m_folder.path(), smart, text);
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject out = r.json().object();
+    EXPECT_EQ(out["name"].toString(), QStringLiteral("张三"));
+    EXPECT_EQ(out["phone"].toString(), QStringLiteral("138****0000"));
+    EXPECT_EQ(out["province"].toString(), QStringLiteral("湖北省"));
+    EXPECT_EQ(out["city"].toString(), QStringLiteral("恩施土家族苗族自治州"));
+    EXPECT_EQ(out["district"].toString(), QStringLiteral("恩施市"));
+    EXPECT_EQ(out["postcode"].toString(), QStringLiteral("\\7"));
+    EXPECT_EQ(out["message"].toString(), QStringLiteral("智能模式未能确定邮编,请核对后补填."));
+
+    EXPECT_EQ(testing_support::RunCli(m_folder.path(), {"analyse", "--mode", "5"}, text).exitCode,
+              2);
+
+    // Without the division table the operator is told so, and nothing is filled in.
+    ASSERT_TRUE(QFile::remove(m_folder.file("Division/Divisions.txt")));
+    r = testing_support::RunCli(m_folder.path(), smart, text);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("Division/Divisions.txt")) << r.err.constData();
 }
 
 } // namespace

@@ -37,9 +37,10 @@ TEST_F(ShellTest, ModeCommandsSetTheModeAndWriteEverySetup)
 {
     WriteAll(folder.file("WbxConfig.xml"), kTwoSetups);
     CMainFrame* f = OpenFrame();
-    const int ids[] = {Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu, Cmd::PatternTaobao};
-    const int modes[] = {1, 2, 3, 0};
-    for (int i = 0; i < 4; ++i) {
+    const int ids[] = {Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu, Cmd::PatternSmart,
+                       Cmd::PatternTaobao};
+    const int modes[] = {1, 2, 3, 4, 0};
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(ids[i]);
         ASSERT_TRUE(Commands().execute(ids[i]));
         EXPECT_EQ(f->m_nPatternMenu, modes[i]);

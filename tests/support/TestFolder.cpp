@@ -44,11 +44,13 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-CliRun RunCli(const QString& folder, const QStringList& args)
+CliRun RunCli(const QString& folder, const QStringList& args, const QByteArray& input)
 {
     QProcess process;
     process.start(QStringLiteral(DOLVANE_PROGRAM_DIR "/dolvane-cli"),
                   QStringList{QStringLiteral("--folder"), folder} + args);
+    process.write(input);
+    process.closeWriteChannel();
     CliRun r;
     if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
         r.exitCode = process.exitCode();

@@ -34,6 +34,7 @@ struct CliRun
     QByteArray err;
     QJsonDocument json() const { return QJsonDocument::fromJson(out); }
 };
-CliRun RunCli(const QString& folder, const QStringList& args);
+// input is written to the program's standard input, which is then closed.
+CliRun RunCli(const QString& folder, const QStringList& args, const QByteArray& input = {});
 
 } // namespace testing_support

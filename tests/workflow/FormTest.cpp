@@ -189,6 +189,26 @@ TEST_F(WorkflowTest, ClipboardAnalysisFillsTheRecipientPart)
     EXPECT_EQ(Value(kName), QString());
 }
 
+// The smart mode, chosen in the ribbon, reads a labelled order and names what it left empty.
+TEST_F(WorkflowTest, SmartModeFillsTheFormAndNamesWhatItLeftOpen)
+{
+    OpenTemplate(kShunda);
+    ASSERT_TRUE(Commands().execute(Cmd::PatternSmart));
+    EXPECT_EQ(frame->m_nPatternMenu, 4);
+    EXPECT_TRUE(Commands().isChecked(Cmd::PatternSmart));
+    QApplication::clipboard()->setText(QStringLiteral(
+        "收货人：张三\n手机号码：13800138000\n所在地区：浙江 杭州 西湖区\n详细地址：文三路1号"));
+    ASSERT_TRUE(Commands().execute(Cmd::AnalyseClipboard));
+    EXPECT_EQ(Value(kName), QStringLiteral("张三"));
+    EXPECT_EQ(Value(kPhone), QStringLiteral("13800138000"));
+    EXPECT_EQ(Value(QStringLiteral("省份")), QStringLiteral("浙江省"));
+    EXPECT_EQ(Value(QStringLiteral("城市")), QStringLiteral("杭州市"));
+    EXPECT_EQ(Value(QStringLiteral("区县")), QStringLiteral("西湖区"));
+    EXPECT_EQ(Value(QStringLiteral("收件人邮编")), QStringLiteral("\\7"));
+    EXPECT_TRUE(
+        Messages().last().endsWith(QStringLiteral("智能模式未能确定邮编,请核对后补填.")));
+}
+
 TEST_F(WorkflowTest, EditingAPositionOutsideTheSpinRangeKeepsItUntilChanged)
 {
     OpenTemplate(kShunda);
