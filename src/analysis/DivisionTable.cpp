@@ -191,12 +191,12 @@ DivisionTable::Place DivisionTable::PlaceAt(QStringView text, qsizetype pos) con
     if (chains.isEmpty())
         return place;
 
-    // The readings that name the most levels, and of those the ones that match the most text
-    // (河北区 before 河北 and a stray 区).
+    // The readings that cover the most text, and of those the ones with the most levels:
+    // 河北区 before 河北, 怀化市洪江管理区 before 怀化市 and the short 洪江.
     int most = 0;
     qsizetype longest = 0;
     for (const Chain& c : chains) {
-        if (c.names > most || (c.names == most && c.length > longest)) {
+        if (c.length > longest || (c.length == longest && c.names > most)) {
             most = c.names;
             longest = c.length;
         }

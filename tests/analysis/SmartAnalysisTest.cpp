@@ -293,11 +293,13 @@ TEST(SmartAnalysis, MixedCorpus)
     const QList<County> counties = Counties();
     const QStringList names = QString::fromUtf8(
         "张三 李四 王小明 赵敏 陈静 刘洋 周杰 吴昊 郑丽 孙悦 马超 朱琳 胡斌 郭婷 何敏 高峰 罗琴 "
-        "梁晨 宋佳 唐糖 许诺 韩梅梅 冯程 邓超 曹雪 彭宇 曾黎 萧*雨 欧阳娜娜 王**")
+        "梁晨 宋佳 唐糖 许诺 韩梅梅 冯程 邓超 曹雪 彭宇 曾黎 萧*雨 欧阳娜娜 王** 张先生 "
+        "阿依古丽·买买提")
                                   .split(u' ');
     const QStringList streets = QString::fromUtf8(
         "人民路88号 解放大道100号3栋201室 中山南路5弄2号 建设街12号 幸福小区6幢1单元502 "
-        "工业园区创业路9号 新华路一巷3号 滨江花园A座1203 学府路东段16号 育才路7号院")
+        "工业园区创业路9号 新华路一巷3号 滨江花园A座1203 学府路东段16号 育才路7号院 "
+        "北京路8号 南京东路100号 朝阳路3号 长江路5号 天河路385号 西湖大道1号 中山大道西1号")
                                     .split(u' ');
 
     QList<CorpusLine> lines;
@@ -317,6 +319,9 @@ TEST(SmartAnalysis, MixedCorpus)
             city.clear();
         else if (!city.isEmpty() && pick(6) == 0)
             province.clear();
+        // Order pages write a municipality twice: 北京 北京市 朝阳区.
+        if (municipality && !province.isEmpty() && pick(3) == 0)
+            city = c.city;
         const QStringList parts{province, city, c.county};
         const QString street = streets.at(pick(streets.size()));
 
@@ -336,7 +341,8 @@ TEST(SmartAnalysis, MixedCorpus)
             phoneText = l.phone;
         } else if (phoneKind == 3) {
             l.phone = mobile;
-            phoneText = QStringLiteral("+86 ") + mobile;
+            phoneText = pick(2) ? QStringLiteral("+86 ") + mobile
+                                : mobile.left(3) + u' ' + mobile.mid(3, 4) + u' ' + mobile.right(4);
         } else {
             l.phone = mobile;
             phoneText = mobile;
@@ -346,7 +352,8 @@ TEST(SmartAnalysis, MixedCorpus)
             l.postcode = QString::number(100000 + pick(800000));
 
         const int form = int(pick(5));
-        const QString joined = parts.join(pick(3) == 0 ? QStringLiteral(" ") : QString());
+        const QString gap = pick(3) == 0 ? QStringLiteral(" ") : QString();
+        const QString joined = parts.join(gap) + (pick(4) == 0 ? QStringLiteral(" ") : QString());
         l.address = parts.join(QString()) + street;
         if (form == 0) { // labelled lines
             l.text = QStringLiteral("收货人：%1\n手机号码：%2\n所在地区：%3\n详细地址：%4")
@@ -362,6 +369,8 @@ TEST(SmartAnalysis, MixedCorpus)
                                           QStringLiteral(" "), QStringLiteral("\n")};
             l.text = fields.join(separators[form - 1]);
         }
+        if (pick(20) == 0)
+            l.text.prepend(QStringLiteral("旺旺在线 "));
         lines << l;
     }
 
