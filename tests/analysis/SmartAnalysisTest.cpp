@@ -1,13 +1,11 @@
 #include "analysis/DivisionTable.h"
 #include "analysis/OrderAnalysis.h"
 #include "analysis/SmartAnalysis.h"
+#include "AddressCorpus.h"
 
-#include <QHash>
-#include <QSet>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <ostream>
-#include <random>
 
 void PrintTo(const QString& text, std::ostream* os)
 {
@@ -211,183 +209,48 @@ TEST(DivisionTable, SkipsLinesItCannotPlace)
     EXPECT_EQ(DivisionTable::Parse("# only a comment\n\xff\xfe\n"), nullptr);
 }
 
-// Lines generated from the table itself.
-struct CorpusLine
+// The corpus generated from the table itself.
+bool AllRight(const OrderAnalysis& r, const address_corpus::Line& l)
 {
-    QString text;
-    QString name, phone, address, postcode, province, city, district;
-};
-
-// Short forms as people write them: 浙江 for 浙江省, 杭州 for 杭州市.
-QString ShortProvince(const QString& name)
-{
-    static const QHash<QString, QString> regions{
-        {QStringLiteral("内蒙古自治区"), QStringLiteral("内蒙古")},
-        {QStringLiteral("广西壮族自治区"), QStringLiteral("广西")},
-        {QStringLiteral("西藏自治区"), QStringLiteral("西藏")},
-        {QStringLiteral("宁夏回族自治区"), QStringLiteral("宁夏")},
-        {QStringLiteral("新疆维吾尔自治区"), QStringLiteral("新疆")},
-        {QStringLiteral("香港特别行政区"), QStringLiteral("香港")},
-        {QStringLiteral("澳门特别行政区"), QStringLiteral("澳门")}};
-    if (regions.contains(name))
-        return regions.value(name);
-    return (name.endsWith(u'省') || name.endsWith(u'市')) ? name.chopped(1) : name;
+    return r.name == l.name && r.phone == l.phone && r.address == l.address &&
+           r.postcode == l.postcode + QStringLiteral("\\7") && r.province == l.province &&
+           r.city == l.city && r.district == l.district;
 }
 
-QString ShortCity(const QString& name)
+void Show(const OrderAnalysis& r, const address_corpus::Line& l)
 {
-    return name.endsWith(u'市') && name.size() >= 3 ? name.chopped(1) : name;
-}
-
-struct County
-{
-    int division;
-    QString province, city, county; // full names; city empty directly under a province
-    bool cityNeeded;                // the county's name is shared within its province
-};
-
-QList<County> Counties()
-{
-    const DivisionTable& t = Table();
-    QHash<QString, int> perProvince; // province + county name -> how many
-    for (qsizetype i = 0; i < t.size(); ++i)
-        if (t.at(i).level == DivisionTable::County)
-            ++perProvince[t.at(t.at(i).province).name + t.at(i).name];
-    QList<County> out;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const DivisionTable::Division& d = t.at(i);
-        if (d.level != DivisionTable::County)
-            continue;
-        County c{int(i), t.at(d.province).name, d.city >= 0 ? t.at(d.city).name : QString(),
-                 d.name, perProvince.value(t.at(d.province).name + d.name) > 1};
-        out << c;
-    }
-    return out;
+    std::cout << "  " << l.text.toStdString() << "\n    -> " << r.name.toStdString() << '|'
+              << r.phone.toStdString() << '|' << r.address.toStdString() << '|'
+              << r.postcode.toStdString() << '|' << r.province.toStdString() << '|'
+              << r.city.toStdString() << '|' << r.district.toStdString() << ' '
+              << r.message.toStdString() << '\n';
 }
 
 TEST(SmartAnalysis, EveryCountyInFullForm)
 {
+    const QList<address_corpus::Line> lines = address_corpus::EveryCounty(Table());
+    ASSERT_GT(lines.size(), 2900);
     int wrong = 0;
-    const QList<County> counties = Counties();
-    ASSERT_GT(counties.size(), 2900);
-    for (const County& c : counties) {
-        const QString city = c.city == c.province ? QString() : c.city; // 北京市朝阳区
-        const QString address = c.province + city + c.county + QStringLiteral("人民路8号");
-        const OrderAnalysis r =
-            Smart(address + QStringLiteral("， 100000， 张三， 13800138000"));
-        if (r.province != c.province || r.city != c.city || r.district != c.county ||
-            r.address != address || r.message != QString()) {
-            if (++wrong <= 10)
-                ADD_FAILURE() << address.toStdString() << " -> " << r.province.toStdString() << '|'
-                              << r.city.toStdString() << '|' << r.district.toStdString() << ' '
-                              << r.message.toStdString();
-        }
+    for (const address_corpus::Line& l : lines) {
+        const OrderAnalysis r = Smart(l.text);
+        // Every field found, so nothing is named to the operator.
+        if ((!AllRight(r, l) || !r.message.isEmpty()) && ++wrong <= 10)
+            Show(r, l);
     }
     EXPECT_EQ(wrong, 0);
 }
 
 TEST(SmartAnalysis, MixedCorpus)
 {
-    std::mt19937 random(20261212);
-    const auto pick = [&](qsizetype n) { return qsizetype(random() % quint32(n)); };
-    const QList<County> counties = Counties();
-    const QStringList names = QString::fromUtf8(
-        "张三 李四 王小明 赵敏 陈静 刘洋 周杰 吴昊 郑丽 孙悦 马超 朱琳 胡斌 郭婷 何敏 高峰 罗琴 "
-        "梁晨 宋佳 唐糖 许诺 韩梅梅 冯程 邓超 曹雪 彭宇 曾黎 萧*雨 欧阳娜娜 王** 张先生 "
-        "阿依古丽·买买提")
-                                  .split(u' ');
-    const QStringList streets = QString::fromUtf8(
-        "人民路88号 解放大道100号3栋201室 中山南路5弄2号 建设街12号 幸福小区6幢1单元502 "
-        "工业园区创业路9号 新华路一巷3号 滨江花园A座1203 学府路东段16号 育才路7号院 "
-        "北京路8号 南京东路100号 朝阳路3号 长江路5号 天河路385号 西湖大道1号 中山大道西1号")
-                                    .split(u' ');
-
-    QList<CorpusLine> lines;
-    for (int n = 0; n < 6000; ++n) {
-        const County& c = counties.at(pick(counties.size()));
-        CorpusLine l;
-        l.name = names.at(pick(names.size()));
-        l.province = c.province;
-        l.city = c.city;
-        l.district = c.county;
-
-        // The place: full or short names, a level left out where the rest still tells it.
-        const bool municipality = c.city == c.province;
-        QString province = pick(2) ? c.province : ShortProvince(c.province);
-        QString city = municipality ? QString() : (pick(2) ? c.city : ShortCity(c.city));
-        if (!c.city.isEmpty() && !municipality && !c.cityNeeded && pick(6) == 0)
-            city.clear();
-        else if (!city.isEmpty() && pick(6) == 0)
-            province.clear();
-        // Order pages write a municipality twice: 北京 北京市 朝阳区.
-        if (municipality && !province.isEmpty() && pick(3) == 0)
-            city = c.city;
-        const QStringList parts{province, city, c.county};
-        const QString street = streets.at(pick(streets.size()));
-
-        // The phone: mobile, masked, with an extension, or a landline.
-        const QString mobile = QStringLiteral("1%1%2").arg(3 + pick(7)).arg(
-            QString::number(100000000 + pick(899999999)));
-        const int phoneKind = int(pick(6));
-        QString phoneText;
-        if (phoneKind == 0) {
-            l.phone = mobile.left(3) + QStringLiteral("****") + mobile.right(4);
-            phoneText = l.phone;
-        } else if (phoneKind == 1) {
-            l.phone = mobile + QStringLiteral("-") + QString::number(1000 + pick(9000));
-            phoneText = l.phone;
-        } else if (phoneKind == 2) {
-            l.phone = QStringLiteral("0571-8") + QString::number(1000000 + pick(8999999));
-            phoneText = l.phone;
-        } else if (phoneKind == 3) {
-            l.phone = mobile;
-            phoneText = pick(2) ? QStringLiteral("+86 ") + mobile
-                                : mobile.left(3) + u' ' + mobile.mid(3, 4) + u' ' + mobile.right(4);
-        } else {
-            l.phone = mobile;
-            phoneText = mobile;
-        }
-        const bool postcode = pick(3) == 0;
-        if (postcode)
-            l.postcode = QString::number(100000 + pick(800000));
-
-        const int form = int(pick(5));
-        const QString gap = pick(3) == 0 ? QStringLiteral(" ") : QString();
-        const QString joined = parts.join(gap) + (pick(4) == 0 ? QStringLiteral(" ") : QString());
-        l.address = parts.join(QString()) + street;
-        if (form == 0) { // labelled lines
-            l.text = QStringLiteral("收货人：%1\n手机号码：%2\n所在地区：%3\n详细地址：%4")
-                         .arg(l.name, phoneText, parts.join(u' '), street);
-            if (postcode)
-                l.text += QStringLiteral("\n邮编：") + l.postcode;
-        } else {
-            QStringList fields{l.name, phoneText, joined + street};
-            std::shuffle(fields.begin(), fields.end(), random);
-            if (postcode)
-                fields << l.postcode;
-            const QString separators[] = {QStringLiteral("，"), QStringLiteral(","),
-                                          QStringLiteral(" "), QStringLiteral("\n")};
-            l.text = fields.join(separators[form - 1]);
-        }
-        if (pick(20) == 0)
-            l.text.prepend(QStringLiteral("旺旺在线 "));
-        lines << l;
-    }
-
+    const QList<address_corpus::Line> lines = address_corpus::Mixed(Table(), 6000, 20261212);
     int right = 0;
     int shown = 0;
-    for (const CorpusLine& l : lines) {
+    for (const address_corpus::Line& l : lines) {
         const OrderAnalysis r = Smart(l.text);
-        const bool ok = r.name == l.name && r.phone == l.phone && r.address == l.address &&
-                        r.postcode == l.postcode + QStringLiteral("\\7") &&
-                        r.province == l.province && r.city == l.city && r.district == l.district;
-        if (ok)
+        if (AllRight(r, l))
             ++right;
         else if (++shown <= 15)
-            std::cout << "  " << l.text.toStdString() << "\n    -> " << r.name.toStdString() << '|'
-                      << r.phone.toStdString() << '|' << r.address.toStdString() << '|'
-                      << r.postcode.toStdString() << '|' << r.province.toStdString() << '|'
-                      << r.city.toStdString() << '|' << r.district.toStdString() << '\n';
+            Show(r, l);
     }
     std::cout << right << " of " << lines.size() << " lines right\n";
     EXPECT_GE(right * 100, lines.size() * 99);
