@@ -1,6 +1,7 @@
 #include "analysis/SmartAnalysis.h"
 
 #include <QList>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -321,11 +322,15 @@ void Reader::findLabels()
             break;
         }
     }
+    qsizetype lineEnd = -1;
     for (qsizetype k = 0; k < found.size(); ++k) {
         // A value runs to the end of its line or to the next label.
-        qsizetype end = m_s.indexOf(u'\n', found[k].second);
-        if (end < 0)
-            end = m_s.size();
+        if (lineEnd < found[k].second) {
+            lineEnd = m_s.indexOf(u'\n', found[k].second);
+            if (lineEnd < 0)
+                lineEnd = m_s.size();
+        }
+        qsizetype end = lineEnd;
         if (k + 1 < found.size())
             end = std::min(end, found[k + 1].first);
         m_spans << Span{found[k].second, end, roles[k]};
@@ -334,14 +339,18 @@ void Reader::findLabels()
 
 Role Reader::roleAt(qsizetype pos) const
 {
-    for (const Span& span : m_spans)
-        if (pos >= span.start && pos < span.end)
-            return span.role;
-    return Role::None;
+    // The spans follow each other in text order without overlapping.
+    const auto after = std::upper_bound(m_spans.cbegin(), m_spans.cend(), pos,
+                                        [](qsizetype p, const Span& span) { return p < span.start; });
+    if (after == m_spans.cbegin())
+        return Role::None;
+    const Span& span = *(after - 1);
+    return pos < span.end ? span.role : Role::None;
 }
 
 void Reader::findPhones()
 {
+    QSet<QString> seen;
     for (qsizetype i = 0; i < m_s.size(); ++i) {
         if (m_used.at(i) || (i > 0 && (isDigit(m_s.at(i - 1)) || m_s.at(i - 1) == u'*')))
             continue;
@@ -373,14 +382,17 @@ void Reader::findPhones()
         if (extension > end)
             *number += u'-' + m_s.mid(end + 1, extension - end - 1);
         take(i, extension);
-        if (!m_phones.contains(*number))
+        if (!seen.contains(*number)) {
+            seen.insert(*number);
             m_phones << *number;
+        }
         i = extension - 1;
     }
 }
 
 void Reader::findPostcodes()
 {
+    QSet<QString> seen;
     for (qsizetype i = 0; i + 6 <= m_s.size(); ++i) {
         if (m_used.at(i) || !digitsAt(m_s, i, 6) || (i > 0 && isDigit(m_s.at(i - 1))) ||
             (i + 6 < m_s.size() && isDigit(m_s.at(i + 6))))
@@ -390,8 +402,10 @@ void Reader::findPostcodes()
             continue;
         take(i, i + 6);
         const QString code = m_s.mid(i, 6);
-        if (!m_postcodes.contains(code))
+        if (!seen.contains(code)) {
+            seen.insert(code);
             m_postcodes << code;
+        }
         i += 5;
     }
 }
@@ -533,23 +547,22 @@ std::optional<RecipientTexts> Reader::read()
         r.unsure << QStringLiteral("省份") << QStringLiteral("城市") << QStringLiteral("区县");
     }
 
+    // The name: what its label gives, else the one name-like part left, never one of several.
     QStringList names;
-    QStringList candidates;
+    QSet<QString> candidates;
     for (qsizetype k = 0; k < m_tokens.size(); ++k) {
         const Token& t = m_tokens.at(k);
-        if (t.role == Role::Name) {
+        if (t.role == Role::Name)
             names << textOf(t);
-        } else if (!inAddress[k] &&
-                   (t.role == Role::None || t.role == Role::Address || t.role == Role::Region) &&
-                   isNameCandidate(textOf(t), m_table)) {
-            if (!candidates.contains(textOf(t)))
-                candidates << textOf(t);
-        }
+        else if (!inAddress[k] &&
+                 (t.role == Role::None || t.role == Role::Address || t.role == Role::Region) &&
+                 isNameCandidate(textOf(t), m_table))
+            candidates.insert(textOf(t));
     }
     if (!names.isEmpty())
         r.name = names.join(QString());
     else if (candidates.size() == 1)
-        r.name = candidates.first();
+        r.name = *candidates.cbegin();
 
     r.phone = m_phones.join(u' ');
     if (m_postcodes.size() == 1)
