@@ -189,6 +189,13 @@ std::optional<QString> outerAt(QStringView s, qsizetype pos, qsizetype* end)
             *end = p + digits;
             return u'+' + c + u'-' + asciiText(s, p, p + digits);
         }
+        // 9123 4567, as Hong Kong and Macao numbers are written.
+        if (digits == 8 && digitsAt(s, p, 4) && p + 4 < s.size() &&
+            (ascii(s.at(p + 4)) == u' ' || ascii(s.at(p + 4)) == u'-') && digitsAt(s, p + 5, 4) &&
+            !digitOrStarAt(s, p + 9)) {
+            *end = p + 9;
+            return u'+' + c + u'-' + asciiText(s, p, p + 9);
+        }
     }
     return std::nullopt;
 }
@@ -245,6 +252,7 @@ struct Token
     qsizetype start = 0;
     qsizetype end = 0;
     bool majorGapBefore = true; // a line break, comma or a taken part lies before it
+    bool firstOfLabel = false;  // the first part of a label's value
     Role role = Role::None;
 };
 
@@ -270,6 +278,7 @@ private:
     void findPhones();
     void findPostcodes();
     void buildTokens();
+    qsizetype spanAt(qsizetype pos) const; // index into m_spans, -1 outside every value
     Role roleAt(qsizetype pos) const;
     void take(qsizetype from, qsizetype to) { std::fill(m_used.begin() + from, m_used.begin() + to, true); }
     QString textOf(const Token& t) const { return m_text.mid(t.start, t.end - t.start); }
@@ -337,15 +346,21 @@ void Reader::findLabels()
     }
 }
 
-Role Reader::roleAt(qsizetype pos) const
+qsizetype Reader::spanAt(qsizetype pos) const
 {
     // The spans follow each other in text order without overlapping.
     const auto after = std::upper_bound(m_spans.cbegin(), m_spans.cend(), pos,
                                         [](qsizetype p, const Span& span) { return p < span.start; });
     if (after == m_spans.cbegin())
-        return Role::None;
-    const Span& span = *(after - 1);
-    return pos < span.end ? span.role : Role::None;
+        return -1;
+    const qsizetype k = (after - m_spans.cbegin()) - 1;
+    return pos < m_spans.at(k).end ? k : -1;
+}
+
+Role Reader::roleAt(qsizetype pos) const
+{
+    const qsizetype k = spanAt(pos);
+    return k < 0 ? Role::None : m_spans.at(k).role;
 }
 
 void Reader::findPhones()
@@ -398,9 +413,16 @@ void Reader::findPostcodes()
             (i + 6 < m_s.size() && isDigit(m_s.at(i + 6))))
             continue;
         const bool labelled = roleAt(i) == Role::Postcode;
-        if (!labelled && !(boundaryBefore(i) && boundaryAfter(i + 6)))
+        // (100080) after an address: the brackets go with the postcode.
+        const bool bracketed = i > 0 && i + 6 < m_s.size() &&
+                               QStringLiteral("([").contains(m_s.at(i - 1)) &&
+                               QStringLiteral(")]").contains(m_s.at(i + 6));
+        if (!labelled && !bracketed && !(boundaryBefore(i) && boundaryAfter(i + 6)))
             continue;
-        take(i, i + 6);
+        if (bracketed)
+            take(i - 1, i + 7);
+        else
+            take(i, i + 6);
         const QString code = m_s.mid(i, 6);
         if (!seen.contains(code)) {
             seen.insert(code);
@@ -413,6 +435,7 @@ void Reader::findPostcodes()
 void Reader::buildTokens()
 {
     bool major = true;
+    qsizetype lastSpan = -1;
     for (qsizetype i = 0; i < m_s.size();) {
         if (m_used.at(i) || isSeparator(m_s.at(i))) {
             if (m_used.at(i) || isMajorSeparator(m_s.at(i)))
@@ -427,6 +450,8 @@ void Reader::buildTokens()
         t.end = i;
         t.majorGapBefore = major;
         t.role = roleAt(t.start);
+        t.firstOfLabel = t.role != Role::None && spanAt(t.start) != lastSpan;
+        lastSpan = spanAt(t.start);
         m_tokens << t;
         major = false;
     }
@@ -509,7 +534,9 @@ std::optional<RecipientTexts> Reader::read()
             const bool addressRole = next.role == Role::Region || next.role == Role::Address;
             if (next.role != Role::None && !addressRole)
                 break;
-            if (!addressRole && next.majorGapBefore && isNameCandidate(textOf(next), m_table))
+            // A name after a comma or line break ends the address, inside an address label's
+            // value too ("地址：浙江省…，张三"); the first part of a label's own value never does.
+            if (next.majorGapBefore && !next.firstOfLabel && isNameCandidate(textOf(next), m_table))
                 break;
             // Parts taken out (a phone, a postcode) end an unlabelled address.
             bool takenBetween = false;
