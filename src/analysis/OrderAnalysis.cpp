@@ -4,6 +4,7 @@
 #include "analysis/SmartAnalysis.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +137,18 @@ Regions regionsByTable(const QString& address, const DivisionTable& table, QStri
     return r;
 }
 
+// The smart mode takes a text as one of the shop layouts only when its pieces are what the
+// layout says: "张三， 13800138000， 浙江省…， 310000" has layout A's separators in another order.
+bool piecesFitLayout(const QString& text, bool layoutA, const DivisionTable& table)
+{
+    const QStringList p = splitAtPairs(text, layoutA, layoutA ? 4 : 5);
+    const QString postcode = (layoutA ? p.at(1) : p.at(4)).section(u'\n', 0, 0).trimmed();
+    const bool postcodeFits =
+        postcode.isEmpty() || (postcode.size() == 6 && std::all_of(postcode.cbegin(), postcode.cend(),
+                                                                   [](QChar c) { return c.isDigit(); }));
+    return postcodeFits && FindPlace(table, layoutA ? p.at(0) : p.at(3)).names > 0;
+}
+
 // Inserts one line break where the address first reaches the line width. Prefix widths grow
 // with the prefix, so the first prefix that reaches it is found by halving, which keeps a huge
 // pasted text from costing a measure of every one of its prefixes.
@@ -233,8 +246,10 @@ OrderAnalysis AnalyseOrderText(const QString& input, int nPatternMenu, int nSuff
     }
 
     const QString text = withoutLeadingSpace(dropStatusMarker(input));
-    const bool layoutA = text.count(QStringLiteral("， ")) == 3;
-    const bool layoutB = !layoutA && text.count(QStringLiteral(" ，")) == 4;
+    const bool layoutA = text.count(QStringLiteral("， ")) == 3 &&
+                         (!smart || piecesFitLayout(text, true, *divisions));
+    const bool layoutB = !layoutA && text.count(QStringLiteral(" ，")) == 4 &&
+                         (!smart || piecesFitLayout(text, false, *divisions));
     if (!layoutA && !layoutB && !smart) {
         r.outcome = OrderAnalysis::Outcome::Message;
         r.message = MessageNotTaobao();

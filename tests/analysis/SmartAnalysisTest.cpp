@@ -111,6 +111,8 @@ TEST(SmartAnalysis, ReadsTodaysForms)
          "智能模式未能确定姓名、邮编,请核对后补填."},
         {"two postcodes: none guessed", "张三 13800138000 310012 " ZJ " 310013", 0, kZhejiang,
          nullptr},
+        {"layout A's separators in another order", "张三， 13800138000， " ZJ "， 310012", 0,
+         {"张三", "13800138000", ZJ, "310012\\7", "浙江省", "杭州市", "西湖区"}, ""},
         {"everything under an address label", "地址：" ZJ "，张三，13800138000", 0, kZhejiang,
          nullptr},
         {"postcode in brackets, Beijing landline", "北京市海淀区中关村大街1号 (100080) 王五 010-62345678",
