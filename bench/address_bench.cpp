@@ -4,10 +4,9 @@
 // The peer runs under node as a black box (bench/address-parse/peer.js calls its documented
 // parse()); it is installed with npm into the build tree on the first run.
 
+#include "AddressCorpus.h"
 #include "analysis/DivisionTable.h"
 #include "analysis/OrderAnalysis.h"
-
-#include "AddressCorpus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,9 +67,9 @@ QString PeerFolder()
         QProcess npm;
         npm.setWorkingDirectory(dir);
         npm.start(QStringLiteral("npm"),
-                  {QStringLiteral("install"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
-                   QStringLiteral("--ignore-scripts"), QStringLiteral("--prefix"), dir,
-                   QString::fromLatin1(kPeerPackage)});
+                  {QStringLiteral("install"), QStringLiteral("--no-audit"),
+                   QStringLiteral("--no-fund"), QStringLiteral("--ignore-scripts"),
+                   QStringLiteral("--prefix"), dir, QString::fromLatin1(kPeerPackage)});
         if (!npm.waitForFinished(300000) || npm.exitCode() != 0) {
             std::fprintf(stderr, "npm could not install %s: %s\n", kPeerPackage,
                          npm.readAllStandardError().constData());
@@ -83,7 +82,7 @@ QString PeerFolder()
 
 struct PeerRun
 {
-    double seconds = 0;    // processor time of the parsing loop
+    double seconds = 0; // processor time of the parsing loop
     double wallSeconds = 0;
     QJsonArray results;
 };
@@ -137,8 +136,8 @@ QStringList Numbers(const QStringList& numbers)
 }
 
 enum Field { Name, Phone, Street, Postcode, Province, City, District, FieldCount };
-const char* const kFieldNames[] = {"name", "phone", "street", "postcode", "province", "city",
-                                   "district"};
+const char* const kFieldNames[] = {"name",     "phone", "street",  "postcode",
+                                   "province", "city",  "district"};
 
 struct Read
 {
@@ -208,8 +207,8 @@ void ReportAccuracy(const PeerRun& peer)
         const Line& l = lines.at(i);
         const Read want = Expected(l);
         const Read ours = OursRead(l);
-        const Read theirs = i < peer.results.size() ? PeerRead(peer.results.at(i).toObject(), l)
-                                                    : Read();
+        const Read theirs =
+            i < peer.results.size() ? PeerRead(peer.results.at(i).toObject(), l) : Read();
         for (Tally* t : {&tally[l.form], &tally[address_corpus::FormCount]}) {
             ++t->lines;
             bool oursAll = true;

@@ -9,8 +9,8 @@
 #include <memory>
 
 // The provinces, cities and counties of China with the short names people write for them
-// (浙江 for 浙江省, 恩施州 for 恩施土家族苗族自治州), read from Division/Divisions.txt in the program
-// folder. The smart address mode reads an address's province, city and district from it.
+// (浙江 for 浙江省, 恩施州 for 恩施土家族苗族自治州), read from Division/Divisions.txt in the
+// program folder. The smart address mode reads an address's province, city and district from it.
 //
 // File: UTF-8, one division a line, "code<TAB>full name[<TAB>short name...]"; the code's length
 // gives the level (2 province, 4 city, 6 county), a county's city is the city whose code is its
@@ -22,8 +22,8 @@ public:
 
     struct Division
     {
-        QString name;     // full name
-        int level = 0;    // Level
+        QString name;      // full name
+        int level = 0;     // Level
         int province = -1; // index of the province (itself for a province)
         int city = -1;     // index of the city (itself for a city); -1 directly under a province
     };
@@ -33,9 +33,9 @@ public:
     {
         qsizetype start = 0; // the names' span in the text, spaces between them included
         qsizetype end = 0;
-        int names = 0;            // how many names the text gave (a county alone is one)
-        bool shortOnly = false;   // every name given was a short name
-        QString province;         // full names; empty when not known
+        int names = 0;          // how many names the text gave (a county alone is one)
+        bool shortOnly = false; // every name given was a short name
+        QString province;       // full names; empty when not known
         QString city;
         QString district;
         QStringList unsure; // "省份", "城市", "区县": levels the text leaves open or ambiguous

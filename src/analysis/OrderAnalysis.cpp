@@ -144,8 +144,9 @@ bool piecesFitLayout(const QString& text, bool layoutA, const DivisionTable& tab
     const QStringList p = splitAtPairs(text, layoutA, layoutA ? 4 : 5);
     const QString postcode = (layoutA ? p.at(1) : p.at(4)).section(u'\n', 0, 0).trimmed();
     const bool postcodeFits =
-        postcode.isEmpty() || (postcode.size() == 6 && std::all_of(postcode.cbegin(), postcode.cend(),
-                                                                   [](QChar c) { return c.isDigit(); }));
+        postcode.isEmpty() ||
+        (postcode.size() == 6 &&
+         std::all_of(postcode.cbegin(), postcode.cend(), [](QChar c) { return c.isDigit(); }));
     return postcodeFits && FindPlace(table, layoutA ? p.at(0) : p.at(3)).names > 0;
 }
 

@@ -65,16 +65,21 @@ const QList<Label>& labels()
 {
     static const QList<Label> list = [] {
         const std::pair<const char16_t*, Role> raw[] = {
-            {u"收货人姓名", Role::Name},  {u"收件人姓名", Role::Name},  {u"收货人", Role::Name},
-            {u"收件人", Role::Name},      {u"联系人", Role::Name},      {u"姓名", Role::Name},
-            {u"名字", Role::Name},        {u"手机号码", Role::Phone},   {u"手机号", Role::Phone},
-            {u"联系电话", Role::Phone},   {u"电话号码", Role::Phone},   {u"联系方式", Role::Phone},
-            {u"手机", Role::Phone},       {u"电话", Role::Phone},       {u"固话", Role::Phone},
-            {u"座机", Role::Phone},       {u"所在地区", Role::Region},  {u"所在地", Role::Region},
-            {u"省市区", Role::Region},    {u"地区", Role::Region},      {u"详细地址", Role::Address},
-            {u"收货地址", Role::Address}, {u"收件地址", Role::Address}, {u"街道地址", Role::Address},
-            {u"地址", Role::Address},     {u"邮政编码", Role::Postcode}, {u"邮编", Role::Postcode},
-            {u"买家留言", Role::Other},   {u"订单编号", Role::Other},   {u"订单号", Role::Other},
+            {u"收货人姓名", Role::Name},  {u"收件人姓名", Role::Name},
+            {u"收货人", Role::Name},      {u"收件人", Role::Name},
+            {u"联系人", Role::Name},      {u"姓名", Role::Name},
+            {u"名字", Role::Name},        {u"手机号码", Role::Phone},
+            {u"手机号", Role::Phone},     {u"联系电话", Role::Phone},
+            {u"电话号码", Role::Phone},   {u"联系方式", Role::Phone},
+            {u"手机", Role::Phone},       {u"电话", Role::Phone},
+            {u"固话", Role::Phone},       {u"座机", Role::Phone},
+            {u"所在地区", Role::Region},  {u"所在地", Role::Region},
+            {u"省市区", Role::Region},    {u"地区", Role::Region},
+            {u"详细地址", Role::Address}, {u"收货地址", Role::Address},
+            {u"收件地址", Role::Address}, {u"街道地址", Role::Address},
+            {u"地址", Role::Address},     {u"邮政编码", Role::Postcode},
+            {u"邮编", Role::Postcode},    {u"买家留言", Role::Other},
+            {u"订单编号", Role::Other},   {u"订单号", Role::Other},
             {u"备注", Role::Other},       {u"留言", Role::Other},
         };
         QList<Label> l;
@@ -176,8 +181,7 @@ std::optional<QString> landlineAt(QStringView s, qsizetype pos, qsizetype* end)
 // Hong Kong, Macao and Taiwan numbers after their country code.
 std::optional<QString> outerAt(QStringView s, qsizetype pos, qsizetype* end)
 {
-    static const std::pair<const char16_t*, int> codes[] = {
-        {u"852", 8}, {u"853", 8}, {u"886", 9}};
+    static const std::pair<const char16_t*, int> codes[] = {{u"852", 8}, {u"853", 8}, {u"886", 9}};
     for (const auto& [code, digits] : codes) {
         const QString c = QString::fromUtf16(code);
         if (!digitsAt(s, pos, 3) || asciiText(s, pos, pos + 3) != c)
@@ -219,7 +223,8 @@ qsizetype extensionEnd(QStringView s, qsizetype pos)
 // What a whole token must not end with to be a person's name.
 bool endsLikePlace(QStringView s)
 {
-    static const QString marks = QStringLiteral("路街道巷弄号室楼村镇乡区县市省州旗苑园幢栋层座厦店司院");
+    static const QString marks =
+        QStringLiteral("路街道巷弄号室楼村镇乡区县市省州旗苑园幢栋层座厦店司院");
     return !s.isEmpty() && marks.contains(s.back());
 }
 
@@ -268,8 +273,7 @@ class Reader
 public:
     Reader(const QString& text, const DivisionTable& table)
         : m_text(text), m_s(normalised(text)), m_table(table), m_used(text.size(), false)
-    {
-    }
+    {}
 
     std::optional<RecipientTexts> read();
 
@@ -280,7 +284,10 @@ private:
     void buildTokens();
     qsizetype spanAt(qsizetype pos) const; // index into m_spans, -1 outside every value
     Role roleAt(qsizetype pos) const;
-    void take(qsizetype from, qsizetype to) { std::fill(m_used.begin() + from, m_used.begin() + to, true); }
+    void take(qsizetype from, qsizetype to)
+    {
+        std::fill(m_used.begin() + from, m_used.begin() + to, true);
+    }
     QString textOf(const Token& t) const { return m_text.mid(t.start, t.end - t.start); }
     bool boundaryBefore(qsizetype pos) const
     {
@@ -314,12 +321,11 @@ void Reader::findLabels()
             qsizetype p = i + label.text.size();
             while (p < m_s.size() && isMinorSeparator(m_s.at(p)))
                 ++p;
-            const bool colon = p < m_s.size() && (m_s.at(p) == u':' || m_s.at(p) == u']' ||
-                                                  m_s.at(p) == u'】');
+            const bool colon =
+                p < m_s.size() && (m_s.at(p) == u':' || m_s.at(p) == u']' || m_s.at(p) == u'】');
             // Without a colon only before a number or after a space: 电话13800138000, 收货人 张三.
-            const bool bare = p < m_s.size() &&
-                              (p > i + label.text.size() || isDigit(m_s.at(p)) || m_s.at(p) == u'+' ||
-                               m_s.at(p) == u'(');
+            const bool bare = p < m_s.size() && (p > i + label.text.size() || isDigit(m_s.at(p)) ||
+                                                 m_s.at(p) == u'+' || m_s.at(p) == u'(');
             if (!colon && !bare)
                 continue;
             if (colon)
@@ -349,8 +355,9 @@ void Reader::findLabels()
 qsizetype Reader::spanAt(qsizetype pos) const
 {
     // The spans follow each other in text order without overlapping.
-    const auto after = std::upper_bound(m_spans.cbegin(), m_spans.cend(), pos,
-                                        [](qsizetype p, const Span& span) { return p < span.start; });
+    const auto after =
+        std::upper_bound(m_spans.cbegin(), m_spans.cend(), pos,
+                         [](qsizetype p, const Span& span) { return p < span.start; });
     if (after == m_spans.cbegin())
         return -1;
     const qsizetype k = (after - m_spans.cbegin()) - 1;
@@ -465,9 +472,10 @@ std::optional<RecipientTexts> Reader::read()
     buildTokens();
 
     // The place: the token that names the most levels, then one that is no name, then the first.
-    const bool addressLabelled = std::any_of(m_tokens.cbegin(), m_tokens.cend(), [](const Token& t) {
-        return t.role == Role::Region || t.role == Role::Address;
-    });
+    const bool addressLabelled =
+        std::any_of(m_tokens.cbegin(), m_tokens.cend(), [](const Token& t) {
+            return t.role == Role::Region || t.role == Role::Address;
+        });
     qsizetype best = -1;
     DivisionTable::Place place;
     int bestScore = 0;
@@ -487,8 +495,8 @@ std::optional<RecipientTexts> Reader::read()
             const bool goesOn = p.end < m_s.size() && !boundaryAfter(p.end);
             if (p.names == 1 && p.shortOnly && !goesOn)
                 continue;
-            const int score = p.names * 4 + (isNameCandidate(textOf(t), m_table) ? 0 : 2) +
-                              (p.shortOnly ? 0 : 1);
+            const int score =
+                p.names * 4 + (isNameCandidate(textOf(t), m_table) ? 0 : 2) + (p.shortOnly ? 0 : 1);
             if (score > bestScore) {
                 bestScore = score;
                 best = k;

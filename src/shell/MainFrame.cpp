@@ -153,8 +153,8 @@ void CMainFrame::RegisterCommands()
     reg.setHandler(Cmd::ShowData, this, [this] { OnShowData(); });
 
     // Indexed by PatternMenu.
-    const int modes[] = {Cmd::PatternTaobao, Cmd::PatternPaipai, Cmd::PatternYoua,
-                         Cmd::PatternYiqu, Cmd::PatternSmart};
+    const int modes[] = {Cmd::PatternTaobao, Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu,
+                         Cmd::PatternSmart};
     for (int mode = 0; mode < int(std::size(modes)); ++mode) {
         const int id = modes[mode];
         reg.setCheckable(id);

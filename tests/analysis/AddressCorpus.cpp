@@ -88,17 +88,20 @@ QList<Line> Mixed(const DivisionTable& table, int count, unsigned seed)
     std::mt19937 random(seed);
     const auto pick = [&](qsizetype n) { return qsizetype(random() % quint32(n)); };
     const QList<County> counties = Counties(table);
-    const QStringList names = QString::fromUtf8(
-        "张三 李四 王小明 赵敏 陈静 刘洋 周杰 吴昊 郑丽 孙悦 马超 朱琳 胡斌 郭婷 何敏 高峰 罗琴 "
-        "梁晨 宋佳 唐糖 许诺 韩梅梅 冯程 邓超 曹雪 彭宇 曾黎 萧*雨 欧阳娜娜 王** 张先生 "
-        "阿依古丽·买买提")
-                                  .split(u' ');
+    const QStringList names =
+        QString::fromUtf8(
+            "张三 李四 王小明 赵敏 陈静 刘洋 周杰 吴昊 郑丽 孙悦 马超 朱琳 胡斌 郭婷 何敏 高峰 "
+            "罗琴 "
+            "梁晨 宋佳 唐糖 许诺 韩梅梅 冯程 邓超 曹雪 彭宇 曾黎 萧*雨 欧阳娜娜 王** 张先生 "
+            "阿依古丽·买买提")
+            .split(u' ');
     // Street names like place names too: 北京路, 朝阳路, 天河路, 西湖大道.
-    const QStringList streets = QString::fromUtf8(
-        "人民路88号 解放大道100号3栋201室 中山南路5弄2号 建设街12号 幸福小区6幢1单元502 "
-        "工业园区创业路9号 新华路一巷3号 滨江花园A座1203 学府路东段16号 育才路7号院 "
-        "北京路8号 南京东路100号 朝阳路3号 长江路5号 天河路385号 西湖大道1号 中山大道西1号")
-                                    .split(u' ');
+    const QStringList streets =
+        QString::fromUtf8(
+            "人民路88号 解放大道100号3栋201室 中山南路5弄2号 建设街12号 幸福小区6幢1单元502 "
+            "工业园区创业路9号 新华路一巷3号 滨江花园A座1203 学府路东段16号 育才路7号院 "
+            "北京路8号 南京东路100号 朝阳路3号 长江路5号 天河路385号 西湖大道1号 中山大道西1号")
+            .split(u' ');
 
     QList<Line> lines;
     for (int n = 0; n < count; ++n) {
@@ -125,8 +128,9 @@ QList<Line> Mixed(const DivisionTable& table, int count, unsigned seed)
         l.street = streets.at(pick(streets.size()));
 
         // The phone: mobile, masked, with an extension, split in groups, or a landline.
-        const QString mobile = QStringLiteral("1%1%2").arg(3 + pick(7)).arg(
-            QString::number(100000000 + pick(899999999)));
+        const QString mobile = QStringLiteral("1%1%2")
+                                   .arg(3 + pick(7))
+                                   .arg(QString::number(100000000 + pick(899999999)));
         const int phoneKind = int(pick(6));
         QString phoneText;
         if (phoneKind == 0) {

@@ -205,8 +205,7 @@ TEST_F(WorkflowTest, SmartModeFillsTheFormAndNamesWhatItLeftOpen)
     EXPECT_EQ(Value(QStringLiteral("城市")), QStringLiteral("杭州市"));
     EXPECT_EQ(Value(QStringLiteral("区县")), QStringLiteral("西湖区"));
     EXPECT_EQ(Value(QStringLiteral("收件人邮编")), QStringLiteral("\\7"));
-    EXPECT_TRUE(
-        Messages().last().endsWith(QStringLiteral("智能模式未能确定邮编,请核对后补填.")));
+    EXPECT_TRUE(Messages().last().endsWith(QStringLiteral("智能模式未能确定邮编,请核对后补填.")));
 }
 
 TEST_F(WorkflowTest, EditingAPositionOutsideTheSpinRangeKeepsItUntilChanged)

@@ -74,7 +74,8 @@ const CommandText kCommandTexts[] = {
     {Cmd::PatternPaipai, "拍拍模式", "拍拍模式", ""},
     {Cmd::PatternYoua, "有啊模式", "有啊模式", ""},
     {Cmd::PatternYiqu, "易趣模式", "易趣模式", ""},
-    {Cmd::PatternSmart, "智能模式", "智能模式", "识别各种格式的收件人信息,按行政区划分出省、市、区县"},
+    {Cmd::PatternSmart, "智能模式", "智能模式",
+     "识别各种格式的收件人信息,按行政区划分出省、市、区县"},
     {Cmd::SavePaperSize, "纸张规格", "纸张规格", "保存设置后的纸张规格"},
     {Cmd::PaperWidth, "宽度", "纸张宽度", "纸张宽度(毫米),打印时启动该设置."},
     {Cmd::PaperHeight, "高度", "纸张高度", "纸张高度(毫米),打印时启动该设置."},
@@ -121,8 +122,8 @@ const int kCheckable[] = {
     Cmd::ViewStatusBar,        Cmd::ShowFileView,       Cmd::ShowClassView,
     Cmd::ShowPropertiesWnd,    Cmd::ShowOutputWnd,      Cmd::UpdateBar,
     Cmd::PatternTaobao,        Cmd::PatternPaipai,      Cmd::PatternYoua,
-    Cmd::PatternYiqu,          Cmd::PatternSmart,       Cmd::LookOffice2007Blue, Cmd::LookOffice2007Black,
-    Cmd::LookOffice2007Silver, Cmd::LookOffice2007Aqua,
+    Cmd::PatternYiqu,          Cmd::LookOffice2007Blue, Cmd::LookOffice2007Black,
+    Cmd::LookOffice2007Silver, Cmd::LookOffice2007Aqua, Cmd::PatternSmart,
 };
 
 // Keyboard accelerators. Copy, cut, paste and undo are left to the focused text field.
