@@ -1,13 +1,8 @@
 #include "analysis/OrderAnalysis.h"
 
-#include <gtest/gtest.h>
-#include <ostream>
+#include "AnalysisExpect.h"
 
-// Failures show the texts, not their bytes.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,17 +11,6 @@ int TenPixels(const QString& text)
 {
     return int(text.size()) * 10;
 }
-
-struct Expected
-{
-    const char* name;
-    const char* phone;
-    const char* address;
-    const char* postcode;
-    const char* province;
-    const char* city;
-    const char* district;
-};
 
 struct Case
 {
@@ -152,14 +136,7 @@ TEST(OrderAnalysis, SplitsBothLayouts)
         SCOPED_TRACE(c.what);
         const OrderAnalysis r =
             AnalyseOrderText(QString::fromUtf8(c.text), ModeTaobao, c.suffix, TenPixels);
-        ASSERT_EQ(r.outcome, OrderAnalysis::Outcome::Fill);
-        EXPECT_EQ(r.name, QString::fromUtf8(c.out.name));
-        EXPECT_EQ(r.phone, QString::fromUtf8(c.out.phone));
-        EXPECT_EQ(r.address, QString::fromUtf8(c.out.address));
-        EXPECT_EQ(r.postcode, QString::fromUtf8(c.out.postcode));
-        EXPECT_EQ(r.province, QString::fromUtf8(c.out.province));
-        EXPECT_EQ(r.city, QString::fromUtf8(c.out.city));
-        EXPECT_EQ(r.district, QString::fromUtf8(c.out.district));
+        ExpectTexts(r, c.out);
     }
 }
 

@@ -1,17 +1,13 @@
 #include "analysis/SmartAnalysis.h"
 
 #include "AddressCorpus.h"
+#include "AnalysisExpect.h"
 #include "analysis/DivisionTable.h"
 #include "analysis/OrderAnalysis.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
 #include <ostream>
-
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -34,31 +30,8 @@ OrderAnalysis Smart(const QString& text, int suffix = 0)
     return AnalyseOrderText(text, ModeSmart, suffix, NoBreak, &Table());
 }
 
-struct Fields
-{
-    const char* name;
-    const char* phone;
-    const char* address;
-    const char* postcode;
-    const char* province;
-    const char* city;
-    const char* district;
-};
-
-void ExpectFields(const OrderAnalysis& r, const Fields& f)
-{
-    ASSERT_EQ(r.outcome, OrderAnalysis::Outcome::Fill) << r.message.toStdString();
-    EXPECT_EQ(r.name, QString::fromUtf8(f.name));
-    EXPECT_EQ(r.phone, QString::fromUtf8(f.phone));
-    EXPECT_EQ(r.address, QString::fromUtf8(f.address));
-    EXPECT_EQ(r.postcode, QString::fromUtf8(f.postcode));
-    EXPECT_EQ(r.province, QString::fromUtf8(f.province));
-    EXPECT_EQ(r.city, QString::fromUtf8(f.city));
-    EXPECT_EQ(r.district, QString::fromUtf8(f.district));
-}
-
 #define ZJ "浙江省杭州市西湖区文三路1号"
-const Fields kZhejiang{"张三", "13800138000", ZJ, "\\7", "浙江省", "杭州市", "西湖区"};
+const Expected kZhejiang{"张三", "13800138000", ZJ, "\\7", "浙江省", "杭州市", "西湖区"};
 
 TEST(SmartAnalysis, ReadsTodaysForms)
 {
@@ -67,7 +40,7 @@ TEST(SmartAnalysis, ReadsTodaysForms)
         const char* what;
         const char* text;
         int suffix;
-        Fields out;
+        Expected out;
         const char* message;
     } cases[] = {
         {"commas", "张三，13800138000，" ZJ, 0, kZhejiang, "智能模式未能确定邮编,请核对后补填."},
@@ -161,7 +134,7 @@ TEST(SmartAnalysis, ReadsTodaysForms)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const OrderAnalysis r = Smart(QString::fromUtf8(c.text), c.suffix);
-        ExpectFields(r, c.out);
+        ExpectTexts(r, c.out);
         if (c.message) {
             EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         }
