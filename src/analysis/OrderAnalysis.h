@@ -56,7 +56,7 @@ struct OrderAnalysis
         Fill,    // the seven texts below are to be written into the recipient fields; a message
                  // (smart mode: the fields it could not fill) goes to the output pane as well
         Message, // message is for the information output pane (AddMessage, target 1)
-        Nothing, // mode outside 0..3: no message, no change
+        Nothing, // mode outside 0..4: no message, no change
     };
 
     Outcome outcome = Outcome::Nothing;
