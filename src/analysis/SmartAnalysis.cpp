@@ -323,9 +323,13 @@ void Reader::findLabels()
                 ++p;
             const bool colon =
                 p < m_s.size() && (m_s.at(p) == u':' || m_s.at(p) == u']' || m_s.at(p) == u'】');
-            // Without a colon only before a number or after a space: 电话13800138000, 收货人 张三.
-            const bool bare = p < m_s.size() && (p > i + label.text.size() || isDigit(m_s.at(p)) ||
-                                                 m_s.at(p) == u'+' || m_s.at(p) == u'(');
+            // Without a colon only before a number or after a space: 电话13800138000, 收货人 张三;
+            // 收货人张三: the three-character name labels run straight into the name too.
+            const bool bare =
+                p < m_s.size() &&
+                (p > i + label.text.size() || isDigit(m_s.at(p)) || m_s.at(p) == u'+' ||
+                 m_s.at(p) == u'(' ||
+                 (label.role == Role::Name && label.text.size() == 3 && isHan(m_s.at(p))));
             if (!colon && !bare)
                 continue;
             if (colon)

@@ -113,6 +113,7 @@ TEST(SmartAnalysis, ReadsTodaysForms)
          0,
          {"张三", "13800138000", ZJ, "310012\\7", "浙江省", "杭州市", "西湖区"},
          ""},
+        {"labels without colons", "收货人张三 电话13800138000 地址 " ZJ, 0, kZhejiang, nullptr},
         {"everything under an address label", "地址：" ZJ "，张三，13800138000", 0, kZhejiang,
          nullptr},
         {"postcode in brackets, Beijing landline",
