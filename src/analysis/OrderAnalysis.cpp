@@ -190,7 +190,7 @@ QString MessageNotRecognised()
 
 QString MessageNoDivisionTable()
 {
-    return QStringLiteral("缺少行政区划表Division/Divisions.txt,智能模式无法使用,请重新安装程序.");
+    return QStringLiteral("缺少行政区划表Division/Divisions.txt,智能模式无法使用.");
 }
 
 QString MessageModeUnsupported(int nPatternMenu)
