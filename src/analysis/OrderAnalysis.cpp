@@ -349,8 +349,13 @@ OrderAnalysis AnalyseOrderText(const QString& input, int nPatternMenu, int nSuff
     r.name.remove(kSpace);
     r.postcode = r.postcode.trimmed() + QStringLiteral("\\7");
     r.phone = r.phone.trimmed().replace(kSpace, QStringLiteral("\\n"));
-    if (nSuffix != 0 && !prefix.isEmpty())
+    // The smart mode takes the names off the front only: 杭州 also stands in 杭州大厦.
+    if (nSuffix != 0 && !prefix.isEmpty() && smart) {
+        if (r.address.startsWith(prefix))
+            r.address.remove(0, prefix.size());
+    } else if (nSuffix != 0 && !prefix.isEmpty()) {
         r.address.remove(prefix);
+    }
     r.address = breakLongAddress(r.address, width);
     r.outcome = OrderAnalysis::Outcome::Fill;
     return r;
