@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <iostream>
-#include <ostream>
+#include <stdexcept>
 
 namespace {
 
