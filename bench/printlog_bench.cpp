@@ -105,7 +105,7 @@ BENCHMARK(BM_SaveAddsRecord)
     ->Complexity();
 
 // A batch over the whole log whose template matches no record: every record's date is
-// parsed and compared, nothing is printed, the log is written once.
+// parsed and compared, nothing is printed, nothing is written.
 void BM_BatchSelection(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -114,7 +114,8 @@ void BM_BatchSelection(benchmark::State& state)
                              QStringLiteral("顺丰"), QStringLiteral("全部单据")};
     for (auto _ : state) {
         BatchPrint::RunBatch(
-            folder.dir.path(), filter, [](const QString&) { return true; }, [](const QString&) {});
+            folder.dir.path(), filter, [](const QString&) { return QString(); },
+            [](const QString&) {});
     }
     state.SetComplexityN(n);
 }

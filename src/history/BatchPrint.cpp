@@ -1,6 +1,5 @@
 #include "history/BatchPrint.h"
 
-#include "document/WaybillFile.h"
 #include "history/PrintLog.h"
 #include "templates/XmlFile.h"
 #include "xml/XmlDocument.h"
@@ -39,62 +38,114 @@ std::optional<QDateTime> ParseDate(const QString& text)
     return QDateTime(date, time, Qt::UTC);
 }
 
-bool RunBatch(const QString& programFolder, const BatchFilter& filter, const PrintWaybill& print,
-              const AddMessage& addMessage)
+namespace {
+
+// The records that pass the filter, in log order. Records whose "Time" is no date are
+// reported and skipped.
+QList<BatchItem> Select(CXmlDocument& doc, const QDateTime& start, const QDateTime& end,
+                        const BatchFilter& filter, const AddMessage& addMessage,
+                        BatchResult& result)
 {
-    const auto start = ParseDate(filter.strStartDate);
-    if (!start) {
-        addMessage(QStringLiteral("过滤设置中提取开始日期出错,请重新填写!"));
-        return false;
-    }
-    const auto end = ParseDate(filter.strEndDate);
-    if (!end) {
-        addMessage(QStringLiteral("过滤设置中提取结束日期出错,请重新填写!"));
-        return false;
-    }
     const int type = TypeNumber(filter.strType);
     const bool allTemplates = filter.strTemplate == kAllTemplates;
-
-    const QString path = PrintLog::LogPath(programFolder);
-    CXmlDocument doc;
-    if (!XmlFile::Load(doc, path)) {
-        if (QFileInfo::exists(path))
-            addMessage(QStringLiteral("单据记录文件无法读取,没有打印任何单据."));
-        return true;
-    }
-    if (!doc.FindElement())
-        return true;
-
-    while (doc.FindChildElement(u"String")) {
+    QList<BatchItem> items;
+    for (int index = 0; doc.FindChildElement(u"String"); ++index) {
         if (doc.GetChildAttribute(u"View") == u"0")
             continue;
         const QString key = Q(doc.GetChildAttribute(u"Key"));
         const auto date = ParseDate(Q(doc.GetChildAttribute(u"Time")));
         if (!date) {
-            addMessage(QStringLiteral("打印标识为\"%1\"的单据时获得日期错误,请手动单独打印此单据.")
-                           .arg(key));
+            const QString message =
+                QStringLiteral("打印标识为\"%1\"的单据时获得日期错误,请手动单独打印此单据.").arg(key);
+            addMessage(message);
+            result.skipped.append({key, QStringLiteral("date"), message});
             continue;
         }
-        if (*date < *start || *date > *end)
+        if (*date < start || *date > end)
             continue;
         if (!allTemplates && Q(doc.GetChildAttribute(u"TemplateName")) != filter.strTemplate)
             continue;
         const int printed = XmlFile::LeadingInt(Q(doc.GetChildAttribute(u"Print")));
         if (printed != type && type != 2)
             continue;
+        items.append({{index, key}, Q(doc.GetChildAttribute(u"FileName"))});
+    }
+    return items;
+}
 
-        const QString fileName = Q(doc.GetChildAttribute(u"FileName"));
-        WaybillData waybill;
-        if (WaybillFile::ReadFile(fileName, waybill) != WaybillFile::ReadResult::Ok ||
-            !print(fileName)) {
-            addMessage(
-                QStringLiteral("打印标识为\"%1\"的单据时无法打开单据文件,此单据未打印.").arg(key));
+} // namespace
+
+BatchResult RunBatch(const QString& programFolder, const BatchFilter& filter,
+                     const PrintWaybill& print, const AddMessage& addMessage,
+                     const Progress& progress, const Options& options)
+{
+    BatchResult result;
+    const auto start = ParseDate(filter.strStartDate);
+    if (!start) {
+        addMessage(QStringLiteral("过滤设置中提取开始日期出错,请重新填写!"));
+        return result;
+    }
+    const auto end = ParseDate(filter.strEndDate);
+    if (!end) {
+        addMessage(QStringLiteral("过滤设置中提取结束日期出错,请重新填写!"));
+        return result;
+    }
+    result.bFilterOk = true;
+
+    const QString path = PrintLog::LogPath(programFolder);
+    CXmlDocument doc;
+    if (!XmlFile::Load(doc, path)) {
+        if (QFileInfo::exists(path)) {
+            result.bLogUnreadable = true;
+            addMessage(QStringLiteral("单据记录文件无法读取,没有打印任何单据."));
+        }
+        return result;
+    }
+    if (!doc.FindElement())
+        return result;
+    const QList<BatchItem> items = Select(doc, *start, *end, filter, addMessage, result);
+    result.nSelected = int(items.size());
+
+    // Marks are written through the log's own update, each time reading the log afresh, so
+    // that what others wrote meanwhile is kept.
+    QList<PrintLog::RecordRef> pending;
+    // Marks that could not be written are kept for the next write.
+    auto writeMarks = [&] {
+        if (!pending.isEmpty() && PrintLog::MarkPrinted(programFolder, pending))
+            pending.clear();
+    };
+
+    for (int i = 0; i < items.size(); ++i) {
+        const BatchItem& item = items[i];
+        if (progress && !progress(i + 1, int(items.size()), item.ref.strKey)) {
+            result.bStopped = true;
+            break;
+        }
+        const QString error = print(item.strFileName);
+        if (!error.isEmpty()) {
+            const QString message =
+                QStringLiteral("打印标识为\"%1\"的单据时出错,此单据未打印: %2")
+                    .arg(item.ref.strKey, error);
+            addMessage(message);
+            result.skipped.append({item.ref.strKey, QStringLiteral("print"), message});
             continue;
         }
-        doc.SetChildAttribute(u"Print", u"1");
+        result.printed.append(item);
+        if (options.bMark) {
+            pending.append(item.ref);
+            if (options.nMarkEvery > 0 && pending.size() >= options.nMarkEvery)
+                writeMarks();
+        }
     }
-    XmlFile::Save(doc, path);
-    return true;
+    if (options.bMark) {
+        writeMarks();
+        result.bMarksWritten = pending.isEmpty();
+        if (!result.bMarksWritten) {
+            addMessage(QStringLiteral("单据记录文件无法写入,%1 张已打印的单据未能标为已打印.")
+                           .arg(pending.size()));
+        }
+    }
+    return result;
 }
 
 } // namespace BatchPrint

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "history/PrintLog.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -16,6 +19,36 @@ struct BatchFilter
     QString strType;     // "未打印单据", "已打印单据" or "全部单据"
 };
 
+// A record that passed the filter.
+struct BatchItem
+{
+    PrintLog::RecordRef ref;
+    QString strFileName;
+};
+
+// A waybill that passed the filter but was not printed.
+struct BatchSkipped
+{
+    QString strKey;
+    QString strReason; // "date": its "Time" is no date; "print": it could not be printed
+    QString strMessage;
+};
+
+struct BatchResult
+{
+    // False when a filter date does not parse: nothing was looked at.
+    bool bFilterOk = false;
+    // The log exists but cannot be read: nothing was printed.
+    bool bLogUnreadable = false;
+    int nSelected = 0; // records that passed the filter, the ones skipped for a bad date aside
+    QList<BatchItem> printed;
+    QList<BatchSkipped> skipped;
+    // The operator stopped the batch between two waybills.
+    bool bStopped = false;
+    // Every printed record reached the log as printed.
+    bool bMarksWritten = true;
+};
+
 namespace BatchPrint {
 
 inline const QString kAllTemplates = QStringLiteral("所有模板");
@@ -27,18 +60,30 @@ int TypeNumber(const QString& typeText);
 // midnight. nullopt when the text is not such a date.
 std::optional<QDateTime> ParseDate(const QString& text);
 
-// Opens the waybill file (the record's "FileName") as the current waybill and prints it;
-// false when the file could not be opened or printed.
-using PrintWaybill = std::function<bool(const QString& fileName)>;
+// Opens the waybill file (the record's "FileName") as the current waybill and prints it.
+// Empty when the job was accepted, else why not.
+using PrintWaybill = std::function<QString(const QString& fileName)>;
 using AddMessage = std::function<void(const QString& message)>;
+// Called before each waybill with its number (from 1), the number selected and its key;
+// false stops the batch there.
+using Progress = std::function<bool(int number, int total, const QString& key)>;
 
-// Runs the batch: every record of the log, oldest first, with "View" other than "0", a
-// "Time" from start to end inclusive, the template (or all) and the type (or all) is printed
-// and marked "Print" "1"; the log is written once at the end. A record whose waybill file
-// cannot be read is not printed and not marked; it gets a message with its key. False, with
-// a message and nothing printed, when a filter date does not parse; true otherwise. A log
+struct Options
+{
+    // The marks reach the log after this many printed waybills and at the end, so that a
+    // crash in a long batch loses few of them. 0: only at the end.
+    int nMarkEvery = 20;
+    // False: nothing is marked; the caller marks result.printed itself.
+    bool bMark = true;
+};
+
+// Runs the batch: every record of the log, oldest first, with "View" other than "0", a "Time"
+// from start to end inclusive, the template (or all) and the type (or all) is printed and, when
+// its job was accepted, marked "Print" "1". A record that cannot be printed keeps its mark and
+// gets a message with its key. Nothing is printed when a filter date does not parse; a log
 // that cannot be read prints nothing and is never written.
-bool RunBatch(const QString& programFolder, const BatchFilter& filter, const PrintWaybill& print,
-              const AddMessage& addMessage);
+BatchResult RunBatch(const QString& programFolder, const BatchFilter& filter,
+                     const PrintWaybill& print, const AddMessage& addMessage,
+                     const Progress& progress = {}, const Options& options = {});
 
 } // namespace BatchPrint

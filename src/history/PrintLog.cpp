@@ -15,6 +15,7 @@ namespace {
 
 constexpr char16_t kString[] = u"String";
 constexpr qsizetype kKeyLength = 14;
+const QString kKeyMark = QStringLiteral("标识:");
 
 PrintLogRecord ReadChild(const CXmlDocument& doc)
 {
@@ -75,11 +76,14 @@ QString HistoryLine(const PrintLogRecord& r)
 {
     return r.strTime + QStringLiteral(" 模板:") + r.strTemplateName + QStringLiteral(" 姓名:") +
            r.strName + QStringLiteral(" 地址:") + r.strAddress + QStringLiteral(" 电话:") +
-           r.strPhone + QStringLiteral(" 标识:") + r.strKey;
+           r.strPhone + u' ' + kKeyMark + r.strKey;
 }
 
 QString KeyOfLine(const QString& line)
 {
+    const qsizetype mark = line.lastIndexOf(kKeyMark);
+    if (mark >= 0)
+        return line.mid(mark + kKeyMark.size());
     return line.right(kKeyLength);
 }
 
@@ -155,6 +159,37 @@ bool MarkLine(const QString& programFolder, const QString& line, bool printed)
 {
     return UpdateRecord(programFolder, KeyOfLine(line), QStringLiteral("Print"),
                         printed ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool MarkPrinted(const QString& programFolder, const QList<RecordRef>& records)
+{
+    CXmlDocument doc;
+    if (!XmlFile::Load(doc, LogPath(programFolder)) || !doc.FindElement())
+        return false;
+    // The keys by position first; another writer may have changed the log since the caller
+    // read it, so a position whose key differs falls back to the key.
+    QList<std::pair<int, QString>> keys;
+    while (doc.FindChildElement(kString))
+        keys.append({int(keys.size()), Q(doc.GetChildAttribute(u"Key"))});
+    QSet<int> wanted;
+    for (const RecordRef& ref : records) {
+        if (ref.nIndex >= 0 && ref.nIndex < keys.size() && keys[ref.nIndex].second == ref.strKey) {
+            wanted.insert(ref.nIndex);
+            continue;
+        }
+        for (const auto& [index, key] : keys) {
+            if (key == ref.strKey) {
+                wanted.insert(index);
+                break;
+            }
+        }
+    }
+    doc.ResetChildPosition();
+    for (int index = 0; doc.FindChildElement(kString); ++index) {
+        if (wanted.contains(index))
+            doc.SetChildAttribute(u"Print", u"1");
+    }
+    return SaveLog(doc, programFolder);
 }
 
 bool ClearAll(const QString& programFolder)

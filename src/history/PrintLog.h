@@ -37,7 +37,9 @@ QString KeyOfPath(const QString& path);
 
 // "<Time> 模板:<TemplateName> 姓名:<Name> 地址:<Address> 电话:<Phone> 标识:<Key>".
 QString HistoryLine(const PrintLogRecord& record);
-// The key a history line ends with: its last 14 characters (the whole line when shorter).
+// The key a history line ends with: the text after its last "标识:" (the last 14 characters,
+// or the whole line when shorter, for a line without one). Keys of waybills saved under their
+// own name have any length.
 QString KeyOfLine(const QString& line);
 
 enum class HistoryList { None, Printed, Unprinted };
@@ -61,6 +63,17 @@ bool UpdateRecord(const QString& programFolder, const QString& key, const QStrin
 // Delete a history line ("View" "0") and mark it printed or unprinted ("Print").
 bool DeleteLine(const QString& programFolder, const QString& line);
 bool MarkLine(const QString& programFolder, const QString& line, bool printed);
+
+// One record of the log: its position among the "String" records and its key.
+struct RecordRef
+{
+    int nIndex = -1;
+    QString strKey;
+};
+// Sets "Print" "1" on each record and writes the log once: the record at the position when its
+// key is still the same, else the first record with the key (records not found are left out).
+// False when the log cannot be read or written.
+bool MarkPrinted(const QString& programFolder, const QList<RecordRef>& records);
 
 // Resets the log to the declaration line and an empty "PrintLog" root (the "UsersLog" folder
 // is created when missing).

@@ -45,17 +45,22 @@ protected:
         folder.write("UsersLog/PrintLog.xml", log + "</PrintLog>\r\n");
     }
 
+    // Prints by name; a file that is missing is "not printed", as the program's printing
+    // reports it.
     bool run(const BatchFilter& filter)
     {
         printed.clear();
         messages.clear();
-        return BatchPrint::RunBatch(
+        result = BatchPrint::RunBatch(
             folder.path(), filter,
             [&](const QString& file) {
+                if (!QFileInfo::exists(file))
+                    return QStringLiteral("无法打开文件");
                 printed << QFileInfo(file).completeBaseName();
-                return true;
+                return QString();
             },
             [&](const QString& message) { messages << message; });
+        return result.bFilterOk;
     }
     QString print(const char* key) const
     {
@@ -65,6 +70,7 @@ protected:
     CoreFolder folder;
     QStringList printed;
     QStringList messages;
+    BatchResult result;
 };
 
 TEST_F(BatchPrintTest, FilterSelectsRecords)
@@ -91,10 +97,12 @@ TEST_F(BatchPrintTest, FilterSelectsRecords)
         SetUp(); // a fresh log each time: a batch marks what it prints
         EXPECT_TRUE(run(c.filter));
         EXPECT_EQ(printed, c.printed);
-        // The record whose "Time" is no date gets a message with its key, and k8, whose file
-        // is missing, is reported whenever the filter takes it.
+        // The record whose "Time" is no date gets a message with its key.
         EXPECT_TRUE(
             messages.contains("打印标识为\"k6\"的单据时获得日期错误,请手动单独打印此单据."));
+        ASSERT_FALSE(result.skipped.isEmpty());
+        EXPECT_EQ(result.skipped[0].strKey, "k6");
+        EXPECT_EQ(result.skipped[0].strReason, "date");
     }
 }
 
@@ -102,7 +110,11 @@ TEST_F(BatchPrintTest, MarksPrintedRecordsOnlyAndReportsMissingFiles)
 {
     ASSERT_TRUE(run({"2010-05-12", "2010-05-12", "所有模板", "未打印单据"}));
     EXPECT_EQ(printed, (QStringList{"k3", "k4"}));
-    EXPECT_TRUE(messages.contains("打印标识为\"k8\"的单据时无法打开单据文件,此单据未打印."));
+    EXPECT_EQ(result.nSelected, 3);
+    EXPECT_TRUE(messages.contains("打印标识为\"k8\"的单据时出错,此单据未打印: 无法打开文件"));
+    ASSERT_EQ(result.skipped.size(), 2); // k6's date, k8's file
+    EXPECT_EQ(result.skipped[1].strKey, "k8");
+    EXPECT_EQ(result.skipped[1].strReason, "print");
     EXPECT_EQ(print("k3"), "1");
     EXPECT_EQ(print("k4"), "1");
     EXPECT_EQ(print("k8"), "0"); // not opened, not marked
@@ -110,12 +122,53 @@ TEST_F(BatchPrintTest, MarksPrintedRecordsOnlyAndReportsMissingFiles)
     EXPECT_EQ(print("k1"), "0");
     EXPECT_EQ(print("k7"), "x");
 
-    // A waybill the printing side cannot open is not marked either.
-    const bool ok = BatchPrint::RunBatch(
+    // A job the printer refused is not marked either.
+    const BatchResult refused = BatchPrint::RunBatch(
         folder.path(), {"2010-05-10", "2010-05-10", "EMS", "未打印单据"},
-        [](const QString&) { return false; }, [&](const QString& m) { messages << m; });
-    EXPECT_TRUE(ok);
+        [](const QString&) { return QStringLiteral("打印机拒绝了作业"); },
+        [&](const QString& m) { messages << m; });
+    EXPECT_TRUE(refused.bFilterOk);
+    EXPECT_TRUE(refused.printed.isEmpty());
     EXPECT_EQ(print("k1"), "0");
+}
+
+// A long batch: the marks reach the log every 20 printed waybills, so what was printed before
+// a crash or a stop stays marked; a stop leaves the rest untouched.
+TEST(BatchPrintLong, MarksAreWrittenAlongTheWayAndAStopKeepsThem)
+{
+    CoreFolder folder;
+    QByteArray log = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PrintLog>\r\n";
+    for (int i = 0; i < 50; ++i)
+        log += QStringLiteral("<String Time=\"2010-05-12\" TemplateName=\"EMS\" FileName=\"f%1\" "
+                              "View=\"1\" Print=\"0\" Key=\"k%1\"/>\r\n")
+                   .arg(i)
+                   .toUtf8();
+    folder.write("UsersLog/PrintLog.xml", log + "</PrintLog>\r\n");
+    auto marked = [&] {
+        int n = 0;
+        for (const PrintLogRecord& r : PrintLog::Records(folder.path()))
+            n += r.strPrint == "1";
+        return n;
+    };
+
+    QList<int> markedBefore;
+    const BatchResult r = BatchPrint::RunBatch(
+        folder.path(), {"2010-05-12", "2010-05-12", "EMS", "未打印单据"},
+        [](const QString&) { return QString(); }, [](const QString&) {},
+        [&](int number, int total, const QString& key) {
+            EXPECT_EQ(total, 50);
+            EXPECT_EQ(key, QStringLiteral("k%1").arg(number - 1));
+            markedBefore << marked();
+            return number <= 45; // the operator stops before the 46th
+        });
+    EXPECT_TRUE(r.bStopped);
+    EXPECT_TRUE(r.bMarksWritten);
+    EXPECT_EQ(r.printed.size(), 45);
+    EXPECT_EQ(markedBefore[20], 20); // before the 21st: the first 20 are in the log
+    EXPECT_EQ(markedBefore[40], 40);
+    EXPECT_EQ(markedBefore[44], 40);
+    EXPECT_EQ(marked(), 45);
+    EXPECT_EQ(PrintLog::FindRecord(folder.path(), "k45")->strPrint, "0");
 }
 
 TEST_F(BatchPrintTest, BadDatesAndBrokenLog)
@@ -131,6 +184,7 @@ TEST_F(BatchPrintTest, BadDatesAndBrokenLog)
     const QByteArray broken = log.left(log.size() - 5);
     folder.write("UsersLog/PrintLog.xml", broken);
     EXPECT_TRUE(run({"2010-05-10", "2010-05-13", "所有模板", "全部单据"}));
+    EXPECT_TRUE(result.bLogUnreadable);
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(folder.read("UsersLog/PrintLog.xml"), broken);
 }

@@ -42,6 +42,13 @@ TEST(PrintLog, KeysOfPathsAndLines)
     EXPECT_EQ(line, "2010-05-12 模板:EMS 姓名:张三 地址:北京 电话:110 标识:20100512101010");
     EXPECT_EQ(PrintLog::KeyOfLine(line), r.strKey);
     EXPECT_EQ(PrintLog::KeyOfLine("short"), "short");
+
+    // Waybills saved under their own name: the key is whatever follows the last mark.
+    for (const QString key : {"my order", "x", "", "2010年5月12日 张三"}) {
+        r.strKey = key;
+        r.strName = "标识:假";
+        EXPECT_EQ(PrintLog::KeyOfLine(PrintLog::HistoryLine(r)), key) << key.toStdString();
+    }
 }
 
 TEST(PrintLog, HistoryListsUpdatesAndClearAll)
@@ -78,6 +85,26 @@ TEST(PrintLog, HistoryListsUpdatesAndClearAll)
 
     ASSERT_TRUE(PrintLog::ClearAll(p));
     EXPECT_EQ(folder.read("UsersLog/PrintLog.xml"), kEmptyLog);
+}
+
+TEST(PrintLog, MarkPrintedFindsRecordsByPositionThenByKey)
+{
+    CoreFolder folder;
+    folder.write("UsersLog/PrintLog.xml",
+                 "<PrintLog>\r\n" + Record("a", "1", "0") + Record("b", "1", "0") +
+                     Record("a", "1", "0") + Record("c", "1", "0") + "</PrintLog>\r\n");
+    const QString p = folder.path();
+    // The second "a" by its position; "c" moved (another writer) and is found by its key;
+    // "gone" is not in the log.
+    ASSERT_TRUE(PrintLog::MarkPrinted(p, {{2, "a"}, {1, "c"}, {7, "gone"}}));
+    QStringList prints;
+    for (const PrintLogRecord& r : PrintLog::Records(p))
+        prints << r.strPrint;
+    EXPECT_EQ(prints, (QStringList{"0", "0", "1", "1"}));
+
+    folder.write("UsersLog/PrintLog.xml", "<PrintLog>");
+    EXPECT_FALSE(PrintLog::MarkPrinted(p, {{0, "a"}}));
+    EXPECT_EQ(folder.read("UsersLog/PrintLog.xml"), "<PrintLog>");
 }
 
 TEST(PrintLog, BrokenLogIsNeverWrittenOver)
