@@ -1,5 +1,6 @@
 #include "panes/OutputWnd.h"
 
+#include "panes/HistoryLists.h"
 #include "shell/CommandIds.h"
 
 #include <QContextMenuEvent>
@@ -34,6 +35,7 @@ COutputList::COutputList(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
 QMenu* COutputList::CreateContextMenu(QWidget* parent)
@@ -48,7 +50,26 @@ QMenu* COutputList::CreateContextMenu(QWidget* parent)
 void COutputList::AppendLine(const QString& text)
 {
     addItem(text);
+    if (m_nHorizontalExtent > 0)
+        SetHorizontalExtent(
+            std::max(m_nHorizontalExtent, fontMetrics().horizontalAdvance(text) + 5));
     scrollToBottom();
+}
+
+void COutputList::SetHorizontalExtent(int extent)
+{
+    m_nHorizontalExtent = std::max(0, extent);
+    updateGeometries();
+}
+
+void COutputList::updateGeometries()
+{
+    QListWidget::updateGeometries();
+    if (m_nHorizontalExtent > 0) {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setRange(0, std::max(0, m_nHorizontalExtent - viewport()->width()));
+        bar->setPageStep(viewport()->width());
+    }
 }
 
 void COutputList::OnEditClear()
@@ -100,6 +121,8 @@ COutputWnd::COutputWnd(QWidget* parent) : QWidget(parent)
     m_pTabs->addTab(m_pPrinted, QStringLiteral("已打印"));
     m_pTabs->addTab(m_pUnprinted, QStringLiteral("未打印"));
 
+    m_pHistory = new CHistoryLists(this);
+
     m_pMessages->addItem(QStringLiteral("欢迎使用Quillmere快递单打印程序"));
     m_pMessages->addItem(QStringLiteral("如遇到问题或有建议请反馈给我们,让我们做的更好!"));
     m_pMessages->addItem(QStringLiteral("更多详细信息请访问 ") + kWebSite);
@@ -122,4 +145,14 @@ void COutputWnd::AddMessage(const QString& text, int target)
     default:
         break;
     }
+}
+
+void COutputWnd::FillPrintedList()
+{
+    m_pHistory->FillPrintedList();
+}
+
+void COutputWnd::FillUnprintedList()
+{
+    m_pHistory->FillUnprintedList();
 }

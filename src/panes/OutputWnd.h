@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class CHistoryLists;
 class QMenu;
 class QTabWidget;
 
@@ -21,7 +22,12 @@ public:
     // The context menu as it would open now (null when the list has none).
     QMenu* CreateContextMenu(QWidget* parent);
 
+    // Appends a line and scrolls it into sight; a set horizontal extent grows to take it.
     void AppendLine(const QString& text);
+
+    // The width in pixels that the horizontal scroll bar covers (0: the lines' own widths).
+    void SetHorizontalExtent(int extent);
+    int HorizontalExtent() const { return m_nHorizontalExtent; }
 
     // 57632: delete the selected line; 149: delete every line.
     void OnEditClear();
@@ -29,9 +35,11 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void updateGeometries() override;
 
 private:
     MenuFiller m_fnMenuFiller;
+    int m_nHorizontalExtent = 0;
 };
 
 // The output pane: the message list and the two history lists behind tabs at the bottom.
@@ -50,9 +58,15 @@ public:
     COutputList* unprintedList() const { return m_pUnprinted; }
     QTabWidget* tabs() const { return m_pTabs; }
 
+    // The printed and unprinted lists' filling and commands.
+    CHistoryLists* history() const { return m_pHistory; }
+    void FillPrintedList();
+    void FillUnprintedList();
+
 private:
     QTabWidget* m_pTabs = nullptr;
     COutputList* m_pMessages = nullptr;
     COutputList* m_pPrinted = nullptr;
     COutputList* m_pUnprinted = nullptr;
+    CHistoryLists* m_pHistory = nullptr;
 };

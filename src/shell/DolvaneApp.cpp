@@ -96,6 +96,7 @@ bool CDolvaneApp::InitInstance(const QStringList& arguments, bool showWindow)
     }
 
     m_pFrame = std::make_unique<CMainFrame>(m_strProgramFolder);
+    m_pFrame->SetOpenDocument([this](const QString& path) { return OpenDocumentFile(path); });
     RegisterCommands();
     connect(m_pFrame->ribbon(), &CRibbonBar::recentFileActivated, this,
             [this](const QString& path) {

@@ -4,6 +4,7 @@
 #include "document/DolvaneView.h"
 #include "panes/ClassView.h"
 #include "panes/FileView.h"
+#include "panes/HistoryLists.h"
 #include "panes/OutputWnd.h"
 #include "panes/PropertiesWnd.h"
 #include "shell/CaptionBar.h"
@@ -189,6 +190,8 @@ void CMainFrame::RegisterCommands()
     reg.setUpdateHandler(Cmd::ViewStatusBar, this,
                          [this](CCmdUI& ui) { ui.checked = !statusBar()->isHidden(); });
 
+    RegisterHistoryCommands();
+
     reg.setHandler(Cmd::AppExit, this, [this] { close(); });
     reg.setHandler(Cmd::NextPane, this, [this] { ActivateNextPane(false); });
     reg.setHandler(Cmd::PrevPane, this, [this] { ActivateNextPane(true); });
@@ -231,6 +234,9 @@ void CMainFrame::CreateDockingWindows()
     m_pFileDock = makeDock(m_pFileView, QStringLiteral("快递模板"), QStringLiteral("FileView"),
                            QStringLiteral("folder"));
     m_pOutputWnd = new COutputWnd(this);
+    m_pOutputWnd->history()->SetHost(
+        {m_strProgramFolder, [this](const QString& path) { return OpenDocumentFile(path); },
+         [this](const QString& path) { return PrintWaybillDirect(path); }});
     m_pOutputDock = makeDock(m_pOutputWnd, QStringLiteral("信息输出"), QStringLiteral("OutputWnd"),
                              QStringLiteral("dialog-information"));
     m_pPropertiesWnd = new CPropertiesWnd(this);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 
 class CDolvaneDoc;
 class CDolvaneView;
@@ -59,6 +60,19 @@ public:
     // The window title: the document's name ("无标题" when empty) and the program's title.
     void SetDocumentTitle(const QString& documentName);
 
+    // How a waybill file is opened as the current waybill: the application's open-document
+    // operation once the application has set it, the document's own open until then.
+    void SetOpenDocument(std::function<bool(const QString& path)> open);
+    bool OpenDocumentFile(const QString& path);
+    // Opens a waybill file and prints it with the direct-print command (57608), as history and
+    // batch printing do. Empty when the job was accepted, else why it was not printed.
+    QString PrintWaybillDirect(const QString& path);
+
+    // 32801: fills both history lists and opens the batch-print tab with its template list.
+    void OnHistory();
+    // 32839: the batch over the filter of the batch-print tab, with its progress.
+    void OnBatchPrint();
+
     // Set by the view while its print preview replaces it: the pane switches are disabled.
     void SetPrintPreview(bool shown);
     bool IsPrintPreview() const { return m_bPrintPreview; }
@@ -101,6 +115,8 @@ private:
     void WriteSetup(const QString& name, const QString& value);
     void OnShowData();
     void OnPrinterChosen();
+    void RegisterHistoryCommands();
+    void OpenBatchTab();
 
     CRibbonBar* m_pRibbon = nullptr;
     CCaptionBar* m_pCaptionBar = nullptr;
@@ -112,6 +128,7 @@ private:
     QDockWidget* m_pClassDock = nullptr;
     QDockWidget* m_pOutputDock = nullptr;
     QDockWidget* m_pPropertiesDock = nullptr;
+    std::function<bool(const QString&)> m_fnOpenDocument;
     bool m_bPrintPreview = false;
     bool m_bRaiseCatalog = false;
     QString m_strProgramFolder;

@@ -30,14 +30,15 @@ QString nextPath()
 
 } // namespace
 
-bool CPromptService::ask(QWidget* parent, const QString& text, bool defaultYes)
+bool CPromptService::ask(QWidget* parent, const QString& text, bool defaultYes, Icon icon)
 {
     PromptState& s = state();
     if (s.scripted) {
         s.records.append({Kind::Question, text});
         return s.answers.isEmpty() ? defaultYes : s.answers.takeFirst();
     }
-    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::Question, kTitle,
+                    text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));

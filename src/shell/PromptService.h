@@ -20,7 +20,10 @@ public:
     };
 
     // Yes/No question; returns true for Yes. The default button is No unless said otherwise.
-    static bool ask(QWidget* parent, const QString& text, bool defaultYes = false);
+    // A question that warns of lost data shows the exclamation icon.
+    enum class Icon { Question, Exclamation };
+    static bool ask(QWidget* parent, const QString& text, bool defaultYes = false,
+                    Icon icon = Icon::Question);
     static void inform(QWidget* parent, const QString& text);
     static void warn(QWidget* parent, const QString& text);
 
