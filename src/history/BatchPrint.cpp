@@ -107,9 +107,9 @@ BatchResult RunBatch(const QString& programFolder, const BatchFilter& filter,
     result.nSelected = int(items.size());
 
     // Marks are written through the log's own update, each time reading the log afresh, so
-    // that what others wrote meanwhile is kept.
+    // that what others wrote meanwhile is kept; marks that could not be written wait for the
+    // next write.
     QList<PrintLog::RecordRef> pending;
-    // Marks that could not be written are kept for the next write.
     auto writeMarks = [&] {
         if (!pending.isEmpty() && PrintLog::MarkPrinted(programFolder, pending))
             pending.clear();

@@ -168,24 +168,21 @@ bool MarkPrinted(const QString& programFolder, const QList<RecordRef>& records)
         return false;
     // The keys by position first; another writer may have changed the log since the caller
     // read it, so a position whose key differs falls back to the key.
-    QList<std::pair<int, QString>> keys;
+    QStringList keys;
     while (doc.FindChildElement(kString))
-        keys.append({int(keys.size()), Q(doc.GetChildAttribute(u"Key"))});
-    QSet<int> wanted;
+        keys.append(Q(doc.GetChildAttribute(u"Key")));
+    QSet<qsizetype> wanted;
     for (const RecordRef& ref : records) {
-        if (ref.nIndex >= 0 && ref.nIndex < keys.size() && keys[ref.nIndex].second == ref.strKey) {
-            wanted.insert(ref.nIndex);
-            continue;
-        }
-        for (const auto& [index, key] : keys) {
-            if (key == ref.strKey) {
-                wanted.insert(index);
-                break;
-            }
-        }
+        qsizetype index = ref.nIndex;
+        if (index < 0 || index >= keys.size() || keys[index] != ref.strKey)
+            index = keys.indexOf(ref.strKey);
+        if (index >= 0)
+            wanted.insert(index);
     }
+    if (wanted.isEmpty())
+        return true;
     doc.ResetChildPosition();
-    for (int index = 0; doc.FindChildElement(kString); ++index) {
+    for (qsizetype index = 0; doc.FindChildElement(kString); ++index) {
         if (wanted.contains(index))
             doc.SetChildAttribute(u"Print", u"1");
     }
