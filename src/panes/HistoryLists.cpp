@@ -127,33 +127,34 @@ void CHistoryLists::OnPrint(COutputList* target)
 
 void CHistoryLists::OnDelete(COutputList* target)
 {
-    const QString line = SelectedLine(target);
-    if (line.isEmpty() || m_host.strProgramFolder.isEmpty())
-        return;
-    const QString key = PrintLog::KeyOfLine(line);
-    if (!HasRecord(key))
-        return;
-    if (!PrintLog::DeleteLine(m_host.strProgramFolder, line)) {
-        Message(QStringLiteral("单据记录文件无法写入,标识为\"%1\"的单据未删除.").arg(key));
-        return;
-    }
-    target->OnEditClear();
+    if (UpdateSelected(target, QStringLiteral("View"), QStringLiteral("0")))
+        target->OnEditClear();
 }
 
 void CHistoryLists::OnMark(COutputList* target, bool printed)
 {
     const QString line = SelectedLine(target);
-    if (line.isEmpty() || m_host.strProgramFolder.isEmpty())
+    if (!UpdateSelected(target, QStringLiteral("Print"),
+                        printed ? QStringLiteral("1") : QStringLiteral("0")))
         return;
-    const QString key = PrintLog::KeyOfLine(line);
-    if (!HasRecord(key))
-        return;
-    if (!PrintLog::MarkLine(m_host.strProgramFolder, line, printed)) {
-        Message(QStringLiteral("单据记录文件无法写入,标识为\"%1\"的单据未改变.").arg(key));
-        return;
-    }
     target->OnEditClear();
     m_pPane->AddMessage(line, printed ? kPrintedTarget : kUnprintedTarget);
+}
+
+bool CHistoryLists::UpdateSelected(COutputList* target, const QString& attribute,
+                                   const QString& value)
+{
+    const QString line = SelectedLine(target);
+    if (line.isEmpty() || m_host.strProgramFolder.isEmpty())
+        return false;
+    const QString key = PrintLog::KeyOfLine(line);
+    if (!HasRecord(key))
+        return false;
+    if (!PrintLog::UpdateRecord(m_host.strProgramFolder, key, attribute, value)) {
+        Message(QStringLiteral("单据记录文件无法写入,标识为\"%1\"的单据未改变.").arg(key));
+        return false;
+    }
+    return true;
 }
 
 void CHistoryLists::OnClearAll()

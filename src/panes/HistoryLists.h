@@ -47,6 +47,9 @@ private:
     void FillMenu(COutputList* target, QMenu* menu);
     // The selected line of the list, or empty when nothing is selected.
     static QString SelectedLine(COutputList* list);
+    // Sets an attribute of the selected line's record; false, the operator told why, when it
+    // was not set.
+    bool UpdateSelected(COutputList* target, const QString& attribute, const QString& value);
     // The key's record is in the log; otherwise the operator is told, with the key.
     bool HasRecord(const QString& key);
     void Message(const QString& text);

@@ -1,5 +1,6 @@
 #include "PdfProbe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -64,6 +65,20 @@ std::optional<Page> ReadText(const QString& pdfPath)
     if (!seenPage)
         return std::nullopt;
     return page;
+}
+
+QString CupsPdfFolder()
+{
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    QString out = QStringLiteral("${HOME}/PDF");
+    if (conf.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression line(QStringLiteral("^Out\\s+(\\S+)"),
+                                             QRegularExpression::MultilineOption);
+        const auto m = line.match(QString::fromUtf8(conf.readAll()));
+        if (m.hasMatch())
+            out = m.captured(1);
+    }
+    return out.replace(QStringLiteral("${HOME}"), QDir::homePath());
 }
 
 QString Fonts(const QString& pdfPath)

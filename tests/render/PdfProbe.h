@@ -35,6 +35,9 @@ int ImageCount(const QString& pdfPath);
 // pdftoppm: the first page as a grey image at that resolution.
 QByteArray RenderGray(const QString& pdfPath, int dpi, int* width, int* height);
 
+// Where cups-pdf writes the jobs of this user: "Out" of its configuration.
+QString CupsPdfFolder();
+
 // Millimetres to points.
 constexpr double Mm(double mm)
 {

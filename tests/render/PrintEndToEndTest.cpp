@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -133,21 +132,6 @@ TEST_F(PrintEndToEndTest, FailuresAreReportedAndNothingIsPrinted)
     }
     EXPECT_FALSE(QFile::exists(m_folder.file("x.pdf")));
     EXPECT_EQ(Cli({"print"}).exitCode, 2);
-}
-
-// Where cups-pdf writes the jobs of this user: "Out" of its configuration.
-QString CupsPdfFolder()
-{
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    QString out = QStringLiteral("${HOME}/PDF");
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression line(QStringLiteral("^Out\\s+(\\S+)"),
-                                             QRegularExpression::MultilineOption);
-        const auto m = line.match(QString::fromUtf8(conf.readAll()));
-        if (m.hasMatch())
-            out = m.captured(1);
-    }
-    return out.replace(QStringLiteral("${HOME}"), QDir::homePath());
 }
 
 // The ink of a grey page inside a rectangle (pixels), as a bounding box.

@@ -9,27 +9,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 namespace {
 
 constexpr char kQueue[] = "DolvanePDF";
-
-// Where cups-pdf writes the jobs of this user: "Out" of its configuration.
-QString CupsPdfFolder()
-{
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    QString out = QStringLiteral("${HOME}/PDF");
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression line(QStringLiteral("^Out\\s+(\\S+)"),
-                                             QRegularExpression::MultilineOption);
-        const auto m = line.match(QString::fromUtf8(conf.readAll()));
-        if (m.hasMatch())
-            out = m.captured(1);
-    }
-    return out.replace(QStringLiteral("${HOME}"), QDir::homePath());
-}
 
 } // namespace
 
@@ -68,7 +52,7 @@ TEST_F(HistoryEndToEndTest, BatchSendsOneJobPerWaybillToTheQueue)
         EXPECT_EQ(PrintLog::FindRecord(folder.path(), title)->strPrint, "1");
     EXPECT_TRUE(Messages().last().endsWith(QStringLiteral("批量打印结束,打印了 3 张单据.")));
 
-    const QDir out(CupsPdfFolder());
+    const QDir out(pdf_probe::CupsPdfFolder());
     for (const QString& title : titles) {
         QString printed;
         for (int i = 0; i < 300 && printed.isEmpty(); ++i) {
