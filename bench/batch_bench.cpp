@@ -64,8 +64,8 @@ struct BatchFolder
         QByteArray log = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PrintLog>\r\n";
         for (int i = 0; i < kWaybills; ++i) {
             const QString key = QStringLiteral("2024%1").arg(i, 10, 10, QLatin1Char('0'));
-            const QString path = dir.path() + QStringLiteral("/UsersData/") + key +
-                                 QStringLiteral(".wbx");
+            const QString path =
+                dir.path() + QStringLiteral("/UsersData/") + key + QStringLiteral(".wbx");
             WaybillData data{kImport, kTemplate, 0, 0, {}};
             for (int k = 0; k < fields; ++k)
                 data.arrValues.append(Value(i, k));
@@ -121,17 +121,18 @@ void WriteGlabelsInput(const BatchFolder& folder, const QString& dir)
                        .arg(k);
     }
     const QString document =
-        QStringLiteral("<?xml version=\"1.0\"?>\n"
-                       "<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
-                       "<Template brand=\"Dolvane\" part=\"waybill\" size=\"Other\" "
-                       "width=\"230mm\" height=\"127mm\" description=\"Waybill\">\n"
-                       "<Label-rectangle id=\"0\" width=\"230mm\" height=\"127mm\" round=\"0pt\" "
-                       "x_waste=\"0pt\" y_waste=\"0pt\">\n<Markup-margin size=\"0pt\"/>\n"
-                       "<Layout nx=\"1\" ny=\"1\" x0=\"0pt\" y0=\"0pt\" dx=\"230mm\" dy=\"127mm\"/>\n"
-                       "</Label-rectangle>\n</Template>\n"
-                       "<Objects id=\"0\" rotate=\"False\">\n%1</Objects>\n"
-                       "<Merge type=\"Text/Comma/Line1Keys\" src=\"%2/data.csv\"/>\n"
-                       "</Glabels-document>\n")
+        QStringLiteral(
+            "<?xml version=\"1.0\"?>\n"
+            "<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
+            "<Template brand=\"Dolvane\" part=\"waybill\" size=\"Other\" "
+            "width=\"230mm\" height=\"127mm\" description=\"Waybill\">\n"
+            "<Label-rectangle id=\"0\" width=\"230mm\" height=\"127mm\" round=\"0pt\" "
+            "x_waste=\"0pt\" y_waste=\"0pt\">\n<Markup-margin size=\"0pt\"/>\n"
+            "<Layout nx=\"1\" ny=\"1\" x0=\"0pt\" y0=\"0pt\" dx=\"230mm\" dy=\"127mm\"/>\n"
+            "</Label-rectangle>\n</Template>\n"
+            "<Objects id=\"0\" rotate=\"False\">\n%1</Objects>\n"
+            "<Merge type=\"Text/Comma/Line1Keys\" src=\"%2/data.csv\"/>\n"
+            "</Glabels-document>\n")
             .arg(objects, dir);
     QFile out(dir + QStringLiteral("/waybill.glabels"));
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -181,9 +182,9 @@ int Pages(const QString& pdf)
 
 void SetPerPage(benchmark::State& state)
 {
-    state.counters["per_page"] = benchmark::Counter(
-        double(kWaybills) * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_page"] =
+        benchmark::Counter(double(kWaybills) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DolvaneBatchPdf(benchmark::State& state)

@@ -56,9 +56,11 @@ public:
         WaybillPrinting::SetPaper(m_printer, waybill.nPaperWidth, waybill.nPaperHeight);
         if (!m_painter.isActive()) {
             if (!m_painter.begin(&m_printer))
-                return QStringLiteral("无法写入 PDF 文件 %1。").arg(QDir::toNativeSeparators(m_strPath));
+                return QStringLiteral("无法写入 PDF 文件 %1。")
+                    .arg(QDir::toNativeSeparators(m_strPath));
         } else if (!m_printer.newPage()) {
-            return QStringLiteral("无法写入 PDF 文件 %1。").arg(QDir::toNativeSeparators(m_strPath));
+            return QStringLiteral("无法写入 PDF 文件 %1。")
+                .arg(QDir::toNativeSeparators(m_strPath));
         }
         m_painter.save();
         WaybillPainter::MapDrawingUnits(m_painter);
@@ -79,7 +81,8 @@ public:
             std::filesystem::rename(QFile::encodeName(m_strTemp).toStdString(),
                                     QFile::encodeName(m_strPath).toStdString(), error);
         if (!ended || error)
-            return QStringLiteral("无法写入 PDF 文件 %1。").arg(QDir::toNativeSeparators(m_strPath));
+            return QStringLiteral("无法写入 PDF 文件 %1。")
+                .arg(QDir::toNativeSeparators(m_strPath));
         return {};
     }
 
@@ -193,8 +196,9 @@ int BatchPrintCommand(const CliContext& ctx)
                         {QStringLiteral("printed"), printedKeys},
                         {QStringLiteral("skipped"), skipped}};
     if (pdfBatch)
-        summary.insert(QStringLiteral("pdf"),
-                       printed.isEmpty() ? QJsonValue() : QJsonValue(QFileInfo(pdf).absoluteFilePath()));
+        summary.insert(QStringLiteral("pdf"), printed.isEmpty()
+                                                  ? QJsonValue()
+                                                  : QJsonValue(QFileInfo(pdf).absoluteFilePath()));
     CliOut(QString::fromUtf8(QJsonDocument(summary).toJson()));
     for (const QString& error : errors)
         CliErr(QStringLiteral("dolvane-cli: %1\n").arg(error));

@@ -56,7 +56,8 @@ QList<BatchItem> Select(CXmlDocument& doc, const QDateTime& start, const QDateTi
         const auto date = ParseDate(Q(doc.GetChildAttribute(u"Time")));
         if (!date) {
             const QString message =
-                QStringLiteral("打印标识为\"%1\"的单据时获得日期错误,请手动单独打印此单据.").arg(key);
+                QStringLiteral("打印标识为\"%1\"的单据时获得日期错误,请手动单独打印此单据.")
+                    .arg(key);
             addMessage(message);
             result.skipped.append({key, QStringLiteral("date"), message});
             continue;
@@ -123,9 +124,8 @@ BatchResult RunBatch(const QString& programFolder, const BatchFilter& filter,
         }
         const QString error = print(item.strFileName);
         if (!error.isEmpty()) {
-            const QString message =
-                QStringLiteral("打印标识为\"%1\"的单据时出错,此单据未打印: %2")
-                    .arg(item.ref.strKey, error);
+            const QString message = QStringLiteral("打印标识为\"%1\"的单据时出错,此单据未打印: %2")
+                                        .arg(item.ref.strKey, error);
             addMessage(message);
             result.skipped.append({item.ref.strKey, QStringLiteral("print"), message});
             continue;

@@ -17,8 +17,7 @@ constexpr int kUnprintedTarget = 3;
 CHistoryLists::CHistoryLists(COutputWnd* pane) : QObject(pane), m_pPane(pane)
 {
     for (COutputList* list : {pane->printedList(), pane->unprintedList()}) {
-        list->SetMenuFiller(
-            [this](COutputList* target, QMenu* menu) { FillMenu(target, menu); });
+        list->SetMenuFiller([this](COutputList* target, QMenu* menu) { FillMenu(target, menu); });
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { OnOpen(list); });
     }
 }
@@ -55,9 +54,9 @@ void CHistoryLists::Fill(COutputList* list, bool printed)
     if (m_host.strProgramFolder.isEmpty())
         return;
     list->clear();
-    const QStringList lines = PrintLog::HistoryLines(
-        m_host.strProgramFolder,
-        printed ? PrintLog::HistoryList::Printed : PrintLog::HistoryList::Unprinted);
+    const QStringList lines =
+        PrintLog::HistoryLines(m_host.strProgramFolder, printed ? PrintLog::HistoryList::Printed
+                                                                : PrintLog::HistoryList::Unprinted);
     list->addItems(lines);
     list->scrollToBottom();
     // Wide enough to scroll the longest line fully into sight.

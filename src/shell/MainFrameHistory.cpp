@@ -105,8 +105,9 @@ void CMainFrame::OnBatchPrint()
         !GetRibbonText(Cmd::BatchType, &filter.strType))
         return;
     if (filter.strTemplate == BatchPrint::kAllTemplates &&
-        CPromptService::ask(this, QStringLiteral("当前模板选择为\"所有模板\",此选择不适合连续进纸打印"
-                                                 "\n\n点击\"是\"返回重选,点击\"否\"继续操作!")))
+        CPromptService::ask(this,
+                            QStringLiteral("当前模板选择为\"所有模板\",此选择不适合连续进纸打印"
+                                           "\n\n点击\"是\"返回重选,点击\"否\"继续操作!")))
         return;
 
     // Where the batch is, with a button that stops it before the next waybill.
@@ -135,8 +136,8 @@ void CMainFrame::OnBatchPrint()
     };
     auto addMessage = [this](const QString& text) { m_pOutputWnd->AddMessage(text, 1); };
     const BatchResult result = BatchPrint::RunBatch(
-        m_strProgramFolder, filter, [this](const QString& path) { return PrintWaybillDirect(path); },
-        addMessage, report);
+        m_strProgramFolder, filter,
+        [this](const QString& path) { return PrintWaybillDirect(path); }, addMessage, report);
     progress.close();
     statusBar()->clearMessage();
 
@@ -144,11 +145,10 @@ void CMainFrame::OnBatchPrint()
         return;
     if (!result.bLogUnreadable) {
         const QString printed = QString::number(result.printed.size());
-        addMessage(result.bStopped
-                       ? QStringLiteral("批量打印已停止,打印了 %1 / %2 张单据.")
-                             .arg(printed)
-                             .arg(result.nSelected)
-                       : QStringLiteral("批量打印结束,打印了 %1 张单据.").arg(printed));
+        addMessage(result.bStopped ? QStringLiteral("批量打印已停止,打印了 %1 / %2 张单据.")
+                                         .arg(printed)
+                                         .arg(result.nSelected)
+                                   : QStringLiteral("批量打印结束,打印了 %1 张单据.").arg(printed));
     }
     // A stopped batch keeps the tab open, to go on from where it stopped.
     if (!result.bStopped)

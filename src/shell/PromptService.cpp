@@ -37,8 +37,8 @@ bool CPromptService::ask(QWidget* parent, const QString& text, bool defaultYes, 
         s.records.append({Kind::Question, text});
         return s.answers.isEmpty() ? defaultYes : s.answers.takeFirst();
     }
-    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::Question, kTitle,
-                    text, QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::Question,
+                    kTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));

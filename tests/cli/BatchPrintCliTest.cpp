@@ -36,7 +36,8 @@ QList<PdfPage> Pages(const QString& pdf)
         const auto m = it.next();
         PdfPage page{m.captured(2).toDouble(), m.captured(3).toDouble(), {}};
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), {"-f", m.captured(1), "-l", m.captured(1), pdf, "-"});
+        text.start(QStringLiteral("pdftotext"),
+                   {"-f", m.captured(1), "-l", m.captured(1), pdf, "-"});
         text.waitForFinished(30000);
         page.text = QString::fromUtf8(text.readAllStandardOutput());
         pages.append(page);
@@ -80,8 +81,8 @@ protected:
     }
 
     SampleFolder m_folder;
-    const QString kShunda = QStringLiteral("示例顺达快递");   // 230 × 127 mm
-    const QString kYunjie = QStringLiteral("示例云捷物流");   // 240 × 140 mm
+    const QString kShunda = QStringLiteral("示例顺达快递"); // 230 × 127 mm
+    const QString kYunjie = QStringLiteral("示例云捷物流"); // 240 × 140 mm
 };
 
 TEST_F(BatchPrintCliTest, PdfHasOnePagePerWaybillOnItsTemplatesPaperAndMarksThem)
@@ -133,8 +134,8 @@ TEST_F(BatchPrintCliTest, PdfHasOnePagePerWaybillOnItsTemplatesPaperAndMarksThem
     EXPECT_FALSE(QFile::exists(m_folder.file("none.pdf")));
 
     // Type 1 reprints the printed ones of one template.
-    const CliRun reprint = Run({"--from", "2024-05-01", "--to", "2024-05-04", "--template",
-                                kShunda, "--type", "1", "--pdf", pdf});
+    const CliRun reprint = Run({"--from", "2024-05-01", "--to", "2024-05-04", "--template", kShunda,
+                                "--type", "1", "--pdf", pdf});
     EXPECT_EQ(Strings(reprint.json().object()["printed"]), (QStringList{"k1", "k3", "k6"}));
 }
 
@@ -150,18 +151,25 @@ TEST_F(BatchPrintCliTest, UsageAndFailures)
     };
     const Case cases[] = {
         {"no end date", {"--from", "2024-05-01"}, 2, "usage"},
-        {"type out of range", {"--from", "2024-05-01", "--to", "2024-05-01", "--type", "3"}, 2,
+        {"type out of range",
+         {"--from", "2024-05-01", "--to", "2024-05-01", "--type", "3"},
+         2,
          "usage"},
         {"printer and pdf",
-         {"--from", "2024-05-01", "--to", "2024-05-01", "--printer", "x", "--pdf", "x.pdf"}, 2,
+         {"--from", "2024-05-01", "--to", "2024-05-01", "--printer", "x", "--pdf", "x.pdf"},
+         2,
          "usage"},
-        {"bad start date", {"--from", "2024-05-41", "--to", "2024-05-01"}, 1,
+        {"bad start date",
+         {"--from", "2024-05-41", "--to", "2024-05-01"},
+         1,
          "过滤设置中提取开始日期出错"},
         {"no such printer",
-         {"--from", "2024-05-01", "--to", "2024-05-01", "--printer", "No Such Printer 7"}, 1,
+         {"--from", "2024-05-01", "--to", "2024-05-01", "--printer", "No Such Printer 7"},
+         1,
          "找不到打印机 No Such Printer 7"},
         {"pdf folder missing",
-         {"--from", "2024-05-01", "--to", "2024-05-01", "--pdf", "/no/such/folder/x.pdf"}, 1,
+         {"--from", "2024-05-01", "--to", "2024-05-01", "--pdf", "/no/such/folder/x.pdf"},
+         1,
          "无法写入 PDF 文件"},
     };
     for (const Case& c : cases) {

@@ -90,9 +90,9 @@ TEST(PrintLog, HistoryListsUpdatesAndClearAll)
 TEST(PrintLog, MarkPrintedFindsRecordsByPositionThenByKey)
 {
     CoreFolder folder;
-    folder.write("UsersLog/PrintLog.xml",
-                 "<PrintLog>\r\n" + Record("a", "1", "0") + Record("b", "1", "0") +
-                     Record("a", "1", "0") + Record("c", "1", "0") + "</PrintLog>\r\n");
+    folder.write("UsersLog/PrintLog.xml", "<PrintLog>\r\n" + Record("a", "1", "0") +
+                                              Record("b", "1", "0") + Record("a", "1", "0") +
+                                              Record("c", "1", "0") + "</PrintLog>\r\n");
     const QString p = folder.path();
     // The second "a" by its position; "c" moved (another writer) and is found by its key;
     // "gone" is not in the log.

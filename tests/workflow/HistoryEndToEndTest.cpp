@@ -18,7 +18,8 @@ constexpr char kQueue[] = "DolvanePDF";
 } // namespace
 
 class HistoryEndToEndTest : public WorkflowTest
-{};
+{
+};
 
 TEST_F(HistoryEndToEndTest, BatchSendsOneJobPerWaybillToTheQueue)
 {
@@ -63,8 +64,8 @@ TEST_F(HistoryEndToEndTest, BatchSendsOneJobPerWaybillToTheQueue)
             else
                 QThread::msleep(100);
         }
-        ASSERT_FALSE(printed.isEmpty()) << "no job " << title.toStdString() << " in "
-                                        << out.path().toStdString();
+        ASSERT_FALSE(printed.isEmpty())
+            << "no job " << title.toStdString() << " in " << out.path().toStdString();
         const auto page = pdf_probe::ReadText(printed);
         EXPECT_NEAR(page->width, pdf_probe::Mm(230), 1.0) << title.toStdString();
         EXPECT_NEAR(page->height, pdf_probe::Mm(127), 1.0) << title.toStdString();

@@ -110,8 +110,7 @@ protected:
     bool BatchTabShown() const
     {
         const CRibbonCategory* active = frame->ribbon()->ActiveCategory();
-        return frame->ribbon()->IsContextCategoryVisible(1) && active &&
-               active->contextId() == 1;
+        return frame->ribbon()->IsContextCategoryVisible(1) && active && active->contextId() == 1;
     }
     void SetFilter(const QString& start, const QString& end, const QString& templateName,
                    const QString& type = QStringLiteral("未打印单据"))
@@ -154,9 +153,8 @@ TEST_F(HistoryTest, HistoryFillsBothListsAfterTwoSavesAndOpensTheBatchTab)
     EXPECT_FALSE(frame->ribbon()->IsContextCategoryVisible(1));
     ASSERT_TRUE(Commands().execute(Cmd::History));
     ASSERT_EQ(Lines(printedList()).size(), 1);
-    EXPECT_EQ(Lines(printedList())[0],
-              QDate::currentDate().toString("yyyy-MM-dd") + " 模板:" + kShunda +
-                  " 姓名:张三 地址: 电话: 标识:" + first);
+    EXPECT_EQ(Lines(printedList())[0], QDate::currentDate().toString("yyyy-MM-dd") + " 模板:" +
+                                           kShunda + " 姓名:张三 地址: 电话: 标识:" + first);
     EXPECT_EQ(Keys(unprintedList()), QStringList{second});
 
     // The batch tab is active, its template list holds "所有模板" and the catalog's visible
@@ -220,7 +218,8 @@ TEST_F(HistoryTest, PrintMovesTheLineOnlyWhenThePrinterTookTheJob)
     EXPECT_EQ(jobs.size(), 3);
     EXPECT_EQ(Keys(unprintedList()), QStringList{"20240301090000"});
     EXPECT_EQ(PrintFlag("20240301090000"), "0");
-    EXPECT_TRUE(Messages().last().contains(QStringLiteral("打印标识为\"20240301090000\"的单据时出错")))
+    EXPECT_TRUE(
+        Messages().last().contains(QStringLiteral("打印标识为\"20240301090000\"的单据时出错")))
         << Messages().last().toStdString();
 
     // A waybill file that cannot be read is not opened or printed, and says so.
@@ -370,7 +369,7 @@ TEST_F(HistoryTest, BatchOverThreeDaysReportsADamagedDateAndPrintsTheRest)
     AddWaybill("20240310080000", "2024-03-09"); // the day before: not taken
     AddWaybill("20240310090000", "2024-03-10");
     AddWaybill("20240311090000", "2024-03-11");
-    AddWaybill("20240311100000", "2024-03-11", "1"); // already printed: not taken
+    AddWaybill("20240311100000", "2024-03-11", "1");          // already printed: not taken
     AddWaybill("20240311110000", "2024-03-11", "0", kYunjie); // another template
     AddWaybill("20240311120000", "2024-3月-11");
     AddWaybill("20240312090000", "2024-03-12");
@@ -386,8 +385,10 @@ TEST_F(HistoryTest, BatchOverThreeDaysReportsADamagedDateAndPrintsTheRest)
         EXPECT_EQ(PrintFlag(key), "0") << key;
     const QStringList messages = Messages();
     EXPECT_EQ(messages.filter("20240311120000").size(), 1);
-    EXPECT_TRUE(messages.filter("20240311120000").value(0).endsWith(
-        QStringLiteral("打印标识为\"20240311120000\"的单据时获得日期错误,请手动单独打印此单据.")));
+    EXPECT_TRUE(messages.filter("20240311120000")
+                    .value(0)
+                    .endsWith(QStringLiteral(
+                        "打印标识为\"20240311120000\"的单据时获得日期错误,请手动单独打印此单据.")));
     EXPECT_TRUE(messages.last().endsWith(QStringLiteral("批量打印结束,打印了 3 张单据.")));
     // The tab closes; the lists wait for a refresh.
     EXPECT_FALSE(frame->ribbon()->IsContextCategoryVisible(1));
