@@ -78,12 +78,12 @@ void CHistoryLists::Message(const QString& text)
     m_pPane->AddMessage(text, 1);
 }
 
-bool CHistoryLists::HasRecord(const QString& key)
+std::optional<PrintLogRecord> CHistoryLists::RecordOf(const QString& key)
 {
-    if (PrintLog::FindRecord(m_host.strProgramFolder, key))
-        return true;
-    Message(QStringLiteral("单据记录中找不到标识为\"%1\"的单据,列表未改变.").arg(key));
-    return false;
+    auto record = PrintLog::FindRecord(m_host.strProgramFolder, key);
+    if (!record)
+        Message(QStringLiteral("单据记录中找不到标识为\"%1\"的单据,列表未改变.").arg(key));
+    return record;
 }
 
 void CHistoryLists::OnOpen(COutputList* target)
@@ -91,11 +91,8 @@ void CHistoryLists::OnOpen(COutputList* target)
     const QString line = SelectedLine(target);
     if (line.isEmpty() || m_host.strProgramFolder.isEmpty() || !m_host.openDocument)
         return;
-    const QString key = PrintLog::KeyOfLine(line);
-    if (const auto record = PrintLog::FindRecord(m_host.strProgramFolder, key))
+    if (const auto record = RecordOf(PrintLog::KeyOfLine(line)))
         m_host.openDocument(record->strFileName);
-    else
-        HasRecord(key);
 }
 
 void CHistoryLists::OnPrint(COutputList* target)
@@ -104,11 +101,9 @@ void CHistoryLists::OnPrint(COutputList* target)
     if (line.isEmpty() || m_host.strProgramFolder.isEmpty() || !m_host.printWaybill)
         return;
     const QString key = PrintLog::KeyOfLine(line);
-    const auto record = PrintLog::FindRecord(m_host.strProgramFolder, key);
-    if (!record) {
-        HasRecord(key);
+    const auto record = RecordOf(key);
+    if (!record)
         return;
-    }
     // Only a job the printer accepted moves the line and marks the record.
     QListWidgetItem* item = target->currentItem();
     const QString error = m_host.printWaybill(record->strFileName);
@@ -147,7 +142,7 @@ bool CHistoryLists::UpdateSelected(COutputList* target, const QString& attribute
     if (line.isEmpty() || m_host.strProgramFolder.isEmpty())
         return false;
     const QString key = PrintLog::KeyOfLine(line);
-    if (!HasRecord(key))
+    if (!RecordOf(key))
         return false;
     if (!PrintLog::UpdateRecord(m_host.strProgramFolder, key, attribute, value)) {
         Message(QStringLiteral("单据记录文件无法写入,标识为\"%1\"的单据未改变.").arg(key));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "history/PrintLog.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class COutputList;
 class COutputWnd;
@@ -50,8 +53,8 @@ private:
     // Sets an attribute of the selected line's record; false, the operator told why, when it
     // was not set.
     bool UpdateSelected(COutputList* target, const QString& attribute, const QString& value);
-    // The key's record is in the log; otherwise the operator is told, with the key.
-    bool HasRecord(const QString& key);
+    // The key's record in the log; when there is none the operator is told, with the key.
+    std::optional<PrintLogRecord> RecordOf(const QString& key);
     void Message(const QString& text);
 
     COutputWnd* m_pPane;
