@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -205,17 +206,18 @@ void AppendCodePoint(std::u16string& out, char32_t code)
     }
 }
 
-// The code of a reference name ("amp", "#38", "#x26"), already lowered; 0 when unknown.
+// The code of a reference name ("amp", "AMP", "#38", "#x26"); 0 when unknown.
 char32_t ReferenceCode(std::u16string_view name)
 {
     if (!name.empty() && name[0] == '#') {
-        const bool hex = name.size() > 1 && name[1] == 'x';
+        const bool hex = name.size() > 1 && Lower(name[1]) == 'x';
         const std::u16string_view digits = name.substr(hex ? 2 : 1);
         if (digits.empty())
             return 0;
         char32_t code = 0;
         for (char16_t c : digits) {
             int v;
+            c = Lower(c);
             if (c >= '0' && c <= '9')
                 v = c - '0';
             else if (hex && c >= 'a' && c <= 'f')
@@ -226,16 +228,7 @@ char32_t ReferenceCode(std::u16string_view name)
         }
         return code <= 0x10FFFF ? code : 0;
     }
-    static const struct
-    {
-        std::u16string_view name;
-        char32_t code;
-    } kEntities[] = {{u"amp", '&'}, {u"lt", '<'}, {u"gt", '>'}, {u"quot", '"'}, {u"apos", '\''}};
-    for (const auto& e : kEntities) {
-        if (e.name == name)
-            return e.code;
-    }
-    return 0;
+    return XmlEncoding::EntityCode(name);
 }
 
 // Replaces character and entity references; anything that is not a valid reference stays.
@@ -265,7 +258,7 @@ std::u16string Decode(std::u16string_view text)
             }
             if (c >= 128 || len == 8)
                 break;
-            name[len++] = Lower(c);
+            name[len++] = c;
         }
         const char32_t code = valid ? ReferenceCode(std::u16string_view(name, len)) : 0;
         if (code != 0) {
@@ -569,6 +562,14 @@ struct CXmlDocument::Impl
     bool m_bUtf16LE = false;
     bool m_bUtf16BE = false;
     bool m_bIgnoreCase = false;
+
+    // The encoding the text was read in, for writing it back: a code page (0 the system's
+    // ANSI code page, -1 when the text came from no file) and the name it went by.
+    int m_nReadCodePage = -1;
+    std::u16string m_strReadEncoding;
+    // The "write" entry of a save, added once the bytes are on disk.
+    std::u16string m_strWriteEncoding;
+    size_t m_nWriteLength = 0;
 
     // Element index in blocks of kBlockSize records; only the last block is ever smaller.
     // Blocks are malloc'd so that the last one can grow by realloc, mostly without a copy.
@@ -1560,33 +1561,179 @@ struct CXmlDocument::Impl
 
     // ---- files ---------------------------------------------------------------------------
 
-    // The encoding named by an "xml" processing instruction at the start of the text.
-    std::u16string DeclaredEncoding() const
+    // The value of an attribute of a start tag standing alone in tag, its name compared
+    // without regard to ASCII case.
+    static std::u16string TagAttribute(std::u16string_view tag, std::u16string_view name)
     {
-        const std::u16string_view text(m_strDoc);
-        if (text.size() < 6 || text.substr(0, 2) != u"<?")
-            return {};
-        if (Lower(text[2]) != 'x' || Lower(text[3]) != 'm' || Lower(text[4]) != 'l' ||
-            !(IsSpace(text[5]) || text[5] == '?'))
-            return {};
-        const size_t end = text.find(u"?>", 2);
-        if (end == npos)
-            return {};
-        // Scan the instruction's attributes like those of a start tag from after "<?".
-        std::u16string declaration(text.substr(1, end + 1));
-        declaration[0] = '<';
         CXmlDocument::Impl scratch;
-        scratch.m_strDoc = std::move(declaration);
+        scratch.m_bIgnoreCase = true;
+        scratch.m_strDoc.assign(tag);
         const uint32_t r = scratch.NewRecord();
         scratch.Rec(r).nStart = 0;
-        scratch.SetStartTagLength(r, scratch.m_strDoc.size());
-        return scratch.Attribute(r, u"encoding");
+        scratch.SetStartTagLength(r, tag.size());
+        return scratch.Attribute(r, name);
+    }
+
+    static bool SameNoCase(std::u16string_view a, std::u16string_view b)
+    {
+        return SameName(a, b, true);
+    }
+
+    // The charset of an HTML meta element's content ("text/html; charset=big5"): the token
+    // after "charset" and "=". Characters that end names are tokens of their own.
+    static std::u16string ContentCharset(std::u16string_view content)
+    {
+        std::u16string_view previous[2];
+        for (size_t i = 0; i < content.size();) {
+            if (IsSpace(content[i])) {
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            if (!EndsElementName(content[i])) {
+                while (j < content.size() && !EndsElementName(content[j]))
+                    ++j;
+            }
+            const std::u16string_view token = content.substr(i, j - i);
+            if (SameNoCase(previous[0], u"charset") && previous[1] == u"=")
+                return std::u16string(token);
+            previous[0] = previous[1];
+            previous[1] = token;
+            i = j;
+        }
+        return {};
+    }
+
+    // The encoding a text declares: by an "xml" processing instruction at its start, or, in
+    // an HTML text, by a meta element before the end of its head. Names are compared without
+    // regard to ASCII case.
+    static std::u16string DeclaredEncoding(std::u16string_view text)
+    {
+        const NodeScanner scanner(text.data(), text.size());
+        bool html = false;
+        for (size_t p = 0; p < text.size();) {
+            NodeError error;
+            const Node node = scanner.Scan(p, error);
+            switch (node.kind) {
+            case NodeKind::Instruction:
+                if (p == 0 && node.end >= 6 && SameNoCase(text.substr(2, 3), u"xml") &&
+                    (IsSpace(text[5]) || text[5] == '?')) {
+                    // Its attributes are scanned like those of a start tag from after "<?".
+                    std::u16string declaration(text.substr(1, node.end - 1));
+                    declaration[0] = '<';
+                    return TagAttribute(declaration, u"encoding");
+                }
+                break;
+            case NodeKind::StartTag:
+            case NodeKind::EmptyTag: {
+                const std::u16string_view name = text.substr(p + 1, node.nameEnd - p - 1);
+                if (!html) {
+                    if (!SameNoCase(name, u"html"))
+                        return {};
+                    html = true;
+                } else if (SameNoCase(name, u"meta")) {
+                    const std::u16string_view tag = text.substr(p, node.end - p);
+                    // The short form of later HTML, <meta charset="big5">, is taken too.
+                    std::u16string charset = TagAttribute(tag, u"charset");
+                    if (!charset.empty())
+                        return charset;
+                    if (SameNoCase(TagAttribute(tag, u"http-equiv"), u"Content-Type"))
+                        return ContentCharset(TagAttribute(tag, u"content"));
+                }
+                break;
+            }
+            case NodeKind::EndTag:
+                if (SameNoCase(text.substr(p + 2, scanner.TagNameEnd(p + 2) - p - 2), u"head"))
+                    return {};
+                break;
+            case NodeKind::Error:
+                return {};
+            default:
+                break;
+            }
+            p = node.end;
+        }
+        return {};
+    }
+
+    // The code page of a declared encoding when a file of 8-bit bytes can be read and written
+    // in it here; otherwise -1, and the report says why the declaration is set aside.
+    int UsableCodePage(std::u16string_view declared, bool reportUnusable)
+    {
+        const XmlEncoding::Charset charset = XmlEncoding::LookupCharset(declared);
+        const int cp = charset.codePage;
+        bool usable = charset.listed;
+        // 16- and 32-bit text cannot be bytes that declared it readably.
+        if (cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001)
+            usable = false;
+        if (usable && cp != 65001)
+            usable = CanConvert(cp);
+        if (usable)
+            return cp;
+        if (reportUnusable)
+            Report("unsupported_encoding", "encoding", declared, "n", cp);
+        return -1;
+    }
+
+    // Whether iconv here converts the code page (asked once per code page).
+    static bool CanConvert(int codePage)
+    {
+        static std::unordered_map<int, bool> known;
+        const auto it = known.find(codePage);
+        if (it != known.end())
+            return it->second;
+        const char* name = XmlEncoding::IconvName(codePage);
+        bool ok = false;
+        if (name != nullptr) {
+            const iconv_t cd = iconv_open("UTF-16LE", name);
+            ok = cd != reinterpret_cast<iconv_t>(-1);
+            if (ok)
+                iconv_close(cd);
+        }
+        known.emplace(codePage, ok);
+        return ok;
+    }
+
+    // 16-bit units after the mark, as they stand; zero units dropped; big-endian swapped. An
+    // odd last byte cannot be a unit: it is replaced, and the report says so.
+    std::u16string ReadUtf16(const std::string& bytes)
+    {
+        const size_t units = (bytes.size() - 2) / 2;
+        Report("read", "encoding", m_bUtf16LE ? u"UTF-16LE" : u"UTF-16BE", "length",
+               (long long)units);
+        std::u16string text;
+        XmlEncoding::ReserveText(text, units + 1);
+        XmlEncoding::Overwrite(text, units, [&](char16_t* o) {
+            std::memcpy(o, bytes.data() + 2, units * 2);
+            return units;
+        });
+        const size_t zeros = size_t(std::count(text.begin(), text.end(), u'\0'));
+        if (zeros != 0) {
+            text.erase(std::remove(text.begin(), text.end(), u'\0'), text.end());
+            Report("nulls_removed", nullptr, {}, "count", (long long)zeros);
+        }
+        const bool swap = m_bUtf16BE == (std::endian::native == std::endian::little);
+        if (swap) {
+            for (char16_t& c : text)
+                c = char16_t(c >> 8 | c << 8);
+        }
+        if (m_bUtf16BE)
+            Report("endian_swap");
+        if ((bytes.size() - 2) % 2 != 0) {
+            text += u'\xFFFD';
+            Report("bytes_replaced", nullptr, {}, "count", 1);
+        }
+        m_nReadCodePage = m_bUtf16LE ? 1200 : 1201;
+        m_strReadEncoding = m_bUtf16LE ? u"UTF-16LE" : u"UTF-16BE";
+        return text;
     }
 
     bool Load(const std::filesystem::path& path)
     {
         m_strResult.clear();
         m_bUtf8Mark = m_bUtf16LE = m_bUtf16BE = false;
+        m_nReadCodePage = -1;
+        m_strReadEncoding.clear();
         std::string bytes;
         const int error = ReadAll(path, bytes);
         if (error != 0) {
@@ -1595,63 +1742,90 @@ struct CXmlDocument::Impl
             ReportFileError(error);
             return false;
         }
-        std::u16string text;
         size_t skip = 0;
         const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
         if (bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) {
             m_bUtf8Mark = true;
             skip = 3;
+            Report("bom");
         } else if (bytes.size() >= 2 &&
                    ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
             (u[0] == 0xFF ? m_bUtf16LE : m_bUtf16BE) = true;
-            // 16-bit units straight into the text; zero units dropped.
-            for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-                const char16_t unit =
-                    m_bUtf16LE ? char16_t(u[i] | u[i + 1] << 8) : char16_t(u[i] << 8 | u[i + 1]);
-                if (unit != 0)
-                    text += unit;
+            Report("bom");
+            return SetLoaded(ReadUtf16(bytes));
+        }
+        bytes.erase(0, skip);
+        const size_t length = bytes.size();
+        // The encoding: the mark's, else a declaration's, else found from the bytes below.
+        std::u16string name;
+        int cp = -1;
+        std::u16string unusable; // a declaration set aside
+        if (m_bUtf8Mark) {
+            name = u"UTF-8";
+            cp = 65001;
+        } else {
+            std::u16string head;
+            XmlEncoding::DecodeUtf8(bytes.data(), std::min<size_t>(length, 1024), head);
+            name = DeclaredEncoding(head);
+            if (!name.empty()) {
+                cp = UsableCodePage(name, false);
+                if (cp < 0)
+                    unusable.swap(name);
             }
-            return SetLoaded(std::move(text));
         }
         // Zero bytes are dropped. Looking for them would be a pass over the bytes of its own:
         // the UTF-8 decoder looks for them as it reads, and they are dropped once one is met
         // (at once when the bytes that may hold the declaration have one).
-        bytes.erase(0, skip);
-        if (std::memchr(bytes.data(), 0, std::min<size_t>(bytes.size(), 1024)))
-            DropZeros(bytes);
-        const std::string& body = bytes;
-        std::string charset; // "" is UTF-8
-        bool known = m_bUtf8Mark;
-        if (!known) {
-            // A declared encoding in the first bytes.
-            std::u16string head;
-            XmlEncoding::DecodeUtf8(body.data(), std::min<size_t>(body.size(), 1024), head);
-            m_strDoc = std::move(head);
-            const std::u16string declared = DeclaredEncoding();
-            if (!declared.empty()) {
-                charset = XmlEncoding::CharsetName(declared);
-                known = true;
-            }
-        }
-        // Undeclared text is UTF-8 when it is valid UTF-8, else in the Windows code page. This
-        // also holds for text that begins with "<": decoding GBK as UTF-8 would lose it.
-        if (charset.empty()) {
+        size_t zeros = 0;
+        if (std::memchr(bytes.data(), 0, std::min<size_t>(length, 1024)))
+            zeros += DropZeros(bytes);
+        std::u16string text;
+        size_t replaced = 0;
+        const bool detect = cp < 0;
+        if (cp == 65001 || detect) {
+            // Undeclared text is UTF-8 when it is UTF-8, or mostly so; else in the Windows code
+            // page. This also holds for text that begins with "<": decoding GBK as UTF-8 would
+            // lose it.
             using XmlEncoding::Utf8Result;
-            Utf8Result result =
-                XmlEncoding::DecodeUtf8WithoutZero(body.data(), body.size(), !known, text);
+            Utf8Result result = XmlEncoding::DecodeUtf8WithoutZero(bytes.data(), bytes.size(),
+                                                                   detect, text, replaced);
             if (result == Utf8Result::ZeroByte) {
-                DropZeros(bytes);
-                result = XmlEncoding::DecodeUtf8WithoutZero(body.data(), body.size(), !known, text);
+                zeros += DropZeros(bytes);
+                result = XmlEncoding::DecodeUtf8WithoutZero(bytes.data(), bytes.size(), detect,
+                                                            text, replaced);
             }
-            if (result == Utf8Result::IllFormed)
-                charset = XmlEncoding::kAnsiCharset;
+            cp = 65001;
+            if (result == Utf8Result::IllFormed) {
+                if (XmlEncoding::MostlyUtf8(bytes.data(), bytes.size()))
+                    XmlEncoding::DecodeUtf8Counted(bytes.data(), bytes.size(), text, replaced);
+                else
+                    cp = 0;
+            }
+            if (detect && cp == 65001)
+                name = u"UTF-8";
         }
-        if (!charset.empty()) {
-            DropZeros(bytes);
-            if (!XmlEncoding::DecodeCharset(body.data(), body.size(), charset.c_str(), text))
-                XmlEncoding::DecodeCharset(body.data(), body.size(), XmlEncoding::kAnsiCharset,
-                                           text);
+        if (cp != 65001) {
+            zeros += DropZeros(bytes);
+            if (!XmlEncoding::DecodeCharset(bytes.data(), bytes.size(), XmlEncoding::IconvName(cp),
+                                            text, replaced)) {
+                cp = 0; // iconv failed after all: the Windows code page
+                name.clear();
+                XmlEncoding::DecodeCharset(bytes.data(), bytes.size(), XmlEncoding::kAnsiCharset,
+                                           text, replaced);
+            }
         }
+        Report("read", "encoding", name, "length", (long long)length);
+        if (zeros != 0)
+            Report("nulls_removed", nullptr, {}, "count", (long long)zeros);
+        if (!unusable.empty())
+            UsableCodePage(unusable, true);
+        if (detect)
+            Report("utf8_detection");
+        if (replaced != 0)
+            Report("bytes_replaced", nullptr, {}, "count", (long long)replaced);
+        Report("converted_to", "encoding", u"UTF-16", "length", (long long)text.size());
+        m_nReadCodePage = cp;
+        m_strReadEncoding = name;
         return SetLoaded(std::move(text));
     }
 
@@ -1665,10 +1839,14 @@ struct CXmlDocument::Impl
         return wellFormed && !empty;
     }
 
-    static void DropZeros(std::string& bytes)
+    // Drops the zero bytes; returns how many there were.
+    static size_t DropZeros(std::string& bytes)
     {
-        if (std::memchr(bytes.data(), 0, bytes.size()))
-            bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+        if (!std::memchr(bytes.data(), 0, bytes.size()))
+            return 0;
+        const size_t had = bytes.size();
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+        return had - bytes.size();
     }
 
     static int ReadAll(const std::filesystem::path& path, std::string& bytes)
@@ -1718,34 +1896,76 @@ struct CXmlDocument::Impl
         return error;
     }
 
+    // The bytes of the file: in the encoding of its mark; else in the one the text declares;
+    // else in the one it was read in; else in UTF-8. Characters the encoding cannot hold are
+    // written as character references, so no text is lost.
     std::string EncodeForSave()
     {
         std::string out;
-        if (m_bUtf8Mark) {
-            out = "\xEF\xBB\xBF";
-            XmlEncoding::EncodeUtf8(m_strDoc, out);
-            return out;
+        int cp = -1;
+        std::u16string name;
+        if (!m_bUtf8Mark && !m_bUtf16LE && !m_bUtf16BE) {
+            const std::u16string declared = DeclaredEncoding(m_strDoc);
+            if (!declared.empty()) {
+                const XmlEncoding::Charset charset = XmlEncoding::LookupCharset(declared);
+                if (charset.listed && (charset.codePage == 1200 || charset.codePage == 1201)) {
+                    // Without its mark a UTF-16 file would be read back as bytes, and lost.
+                    (charset.codePage == 1200 ? m_bUtf16LE : m_bUtf16BE) = true;
+                } else {
+                    cp = UsableCodePage(declared, true);
+                    if (cp >= 0)
+                        name = declared;
+                }
+            }
+            if (cp < 0 && !m_bUtf16LE && !m_bUtf16BE) {
+                if (m_nReadCodePage == 1200 || m_nReadCodePage == 1201) {
+                    (m_nReadCodePage == 1200 ? m_bUtf16LE : m_bUtf16BE) = true;
+                } else if (m_nReadCodePage >= 0) {
+                    cp = m_nReadCodePage;
+                    name = m_strReadEncoding;
+                } else {
+                    cp = 65001;
+                    name = u"UTF-8";
+                }
+            }
         }
         if (m_bUtf16LE || m_bUtf16BE) {
             out = m_bUtf16LE ? "\xFF\xFE" : "\xFE\xFF";
-            out.reserve(2 + m_strDoc.size() * 2);
-            for (char16_t c : m_strDoc) {
-                const char lo = char(c & 0xFF), hi = char(c >> 8);
-                out += m_bUtf16LE ? lo : hi;
-                out += m_bUtf16LE ? hi : lo;
+            Report("bom");
+            const size_t n = m_strDoc.size();
+            out.resize(2 + n * 2);
+            char* o = out.data() + 2;
+            const bool swap = m_bUtf16BE == (std::endian::native == std::endian::little);
+            if (!swap) {
+                std::memcpy(o, m_strDoc.data(), n * 2);
+            } else {
+                for (size_t i = 0; i < n; ++i) {
+                    const char16_t c = char16_t(m_strDoc[i] >> 8 | m_strDoc[i] << 8);
+                    std::memcpy(o + 2 * i, &c, 2);
+                }
             }
+            if (m_bUtf16BE)
+                Report("endian_swap");
+            m_strWriteEncoding = m_bUtf16LE ? u"UTF-16LE" : u"UTF-16BE";
+            m_nWriteLength = n;
             return out;
         }
-        const std::u16string declared = DeclaredEncoding();
-        const std::string charset =
-            declared.empty() ? std::string() : XmlEncoding::CharsetName(declared);
+        if (m_bUtf8Mark) {
+            out = "\xEF\xBB\xBF";
+            Report("bom");
+            cp = 65001;
+            name = u"UTF-8";
+        }
         bool lossy = false;
-        if (charset.empty())
+        if (cp == 65001)
             XmlEncoding::EncodeUtf8(m_strDoc, out);
-        else if (!XmlEncoding::EncodeCharset(m_strDoc, charset.c_str(), out, lossy))
-            XmlEncoding::EncodeCharset(m_strDoc, XmlEncoding::kAnsiCharset, out, lossy);
+        else
+            XmlEncoding::EncodeCharset(m_strDoc, XmlEncoding::IconvName(cp), out, lossy);
+        Report("converted_from", "encoding", u"UTF-16", "length", (long long)m_strDoc.size());
         if (lossy)
             Report("conversion_loss");
+        m_strWriteEncoding = name;
+        m_nWriteLength = out.size() - (m_bUtf8Mark ? 3 : 0);
         return out;
     }
 
@@ -1808,6 +2028,7 @@ struct CXmlDocument::Impl
             ::fsync(dir);
             ::close(dir);
         }
+        Report("write", "encoding", m_strWriteEncoding, "length", (long long)m_nWriteLength);
         return true;
     }
 };

@@ -90,7 +90,8 @@ namespace {
 // units than bytes. With Strict, stops at the first ill-formed sequence; otherwise each
 // ill-formed byte becomes U+FFFD. With NoZero, stops at the first zero byte.
 template <bool Strict, bool NoZero>
-Utf8Result DecodeSpan(const unsigned char* p, size_t size, char16_t* o, char16_t*& end)
+Utf8Result DecodeSpan(const unsigned char* p, size_t size, char16_t* o, char16_t*& end,
+                      size_t& replaced)
 {
     size_t i = 0;
     while (i < size) {
@@ -135,6 +136,7 @@ Utf8Result DecodeSpan(const unsigned char* p, size_t size, char16_t* o, char16_t
             if constexpr (Strict)
                 return Utf8Result::IllFormed;
             *o++ = kReplacement;
+            ++replaced;
             ++i;
         } else if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -152,7 +154,7 @@ Utf8Result DecodeSpan(const unsigned char* p, size_t size, char16_t* o, char16_t
 
 // Appends the UTF-16 form of the bytes, or leaves out unchanged when DecodeSpan stops.
 template <bool Strict, bool NoZero>
-Utf8Result Decode(const char* data, size_t size, std::u16string& out)
+Utf8Result Decode(const char* data, size_t size, std::u16string& out, size_t& replaced)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const size_t base = out.size();
@@ -160,8 +162,12 @@ Utf8Result Decode(const char* data, size_t size, std::u16string& out)
     Utf8Result result = Utf8Result::Done;
     Overwrite(out, base + size, [&](char16_t* text) {
         char16_t* end = nullptr;
-        result = DecodeSpan<Strict, NoZero>(p, size, text + base, end);
-        return result == Utf8Result::Done ? size_t(end - text) : base;
+        size_t bad = 0;
+        result = DecodeSpan<Strict, NoZero>(p, size, text + base, end, bad);
+        if (result != Utf8Result::Done)
+            return base;
+        replaced += bad;
+        return size_t(end - text);
     });
     return result;
 }
@@ -189,17 +195,51 @@ void ReserveText(std::u16string& text, size_t units)
 
 void DecodeUtf8(const char* data, size_t size, std::u16string& out)
 {
-    Decode<false, false>(data, size, out);
+    size_t replaced = 0;
+    Decode<false, false>(data, size, out, replaced);
+}
+
+void DecodeUtf8Counted(const char* data, size_t size, std::u16string& out, size_t& replaced)
+{
+    Decode<false, false>(data, size, out, replaced);
 }
 
 bool DecodeValidUtf8(const char* data, size_t size, std::u16string& out)
 {
-    return Decode<true, false>(data, size, out) == Utf8Result::Done;
+    size_t replaced = 0;
+    return Decode<true, false>(data, size, out, replaced) == Utf8Result::Done;
 }
 
-Utf8Result DecodeUtf8WithoutZero(const char* data, size_t size, bool strict, std::u16string& out)
+Utf8Result DecodeUtf8WithoutZero(const char* data, size_t size, bool strict, std::u16string& out,
+                                 size_t& replaced)
 {
-    return strict ? Decode<true, true>(data, size, out) : Decode<false, true>(data, size, out);
+    return strict ? Decode<true, true>(data, size, out, replaced)
+                  : Decode<false, true>(data, size, out, replaced);
+}
+
+bool MostlyUtf8(const char* data, size_t size)
+{
+    size_t valid = 0, invalid = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        const size_t n = ReadSequence(p + i, size - i, cp);
+        if (n == 0) {
+            // Text in another code page shows itself within its first few hundred bytes;
+            // the rest need not be read.
+            if (++invalid >= 64 && valid < 2 * invalid)
+                return false;
+            ++i;
+        } else {
+            ++valid;
+            i += n;
+        }
+    }
+    return valid >= 2 * invalid;
 }
 
 void EncodeUtf8(std::u16string_view text, std::string& out)
@@ -276,29 +316,8 @@ void EncodeUtf8(std::u16string_view text, std::string& out)
     out.resize(size_t(o - out.data()));
 }
 
-std::string CharsetName(std::u16string_view declared)
-{
-    std::string name;
-    for (char16_t c : declared) {
-        if (c >= 0x80 || name.size() >= 100)
-            return kAnsiCharset; // not a charset name any table knows
-        name.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c));
-    }
-    if (name == "utf-8" || name == "utf8" || name == "unicode-1-1-utf-8" ||
-        name == "unicode-2-0-utf-8" || name == "x-unicode-2-0-utf-8" || name == "cp65001")
-        return {};
-    static const char* const kChinese[] = {
-        "chinese",   "cn-gb",          "cp936", "csgb2312", "gb2312",      "gb2312-80",
-        "gb231280",  "gb_2312-80",     "gbk",   "ms936",    "windows-936", "csgb231280",
-        "iso-ir-58", "csiso58gb231280"};
-    for (const char* c : kChinese) {
-        if (name == c)
-            return kAnsiCharset;
-    }
-    return name.empty() ? kAnsiCharset : name;
-}
-
-bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16string& out)
+bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16string& out,
+                   size_t& replaced)
 {
     Iconv cd("UTF-16LE", charset);
     if (!cd.ok())
@@ -324,6 +343,7 @@ bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16s
         outLeft -= 2;
         ++in;
         --inLeft;
+        ++replaced;
     }
     const size_t units = size_t(o - reinterpret_cast<char*>(out.data() + base)) / 2;
     out.resize(base + units);
@@ -335,55 +355,88 @@ bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16s
     return true;
 }
 
+namespace {
+
+// Little-endian bytes of UTF-16 units, as iconv reads them.
+std::string LittleEndianBytes(std::u16string_view text)
+{
+    std::string bytes(text.size() * 2, '\0');
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), text.data(), bytes.size());
+    } else {
+        for (size_t i = 0; i < text.size(); ++i) {
+            bytes[2 * i] = char(text[i] & 0xFF);
+            bytes[2 * i + 1] = char(text[i] >> 8);
+        }
+    }
+    return bytes;
+}
+
+// Converts all of in through cd, appending to out; false when iconv stops on a character the
+// charset lacks (in then points at it). Grows out as needed.
+bool Convert(iconv_t cd, char*& in, size_t& inLeft, std::string& out, size_t& done, bool& lossy)
+{
+    while (true) {
+        if (out.size() - done < 16)
+            out.resize(out.size() * 2 + 16);
+        char* o = out.data() + done;
+        size_t outLeft = out.size() - done;
+        const size_t r =
+            in ? iconv(cd, &in, &inLeft, &o, &outLeft) : iconv(cd, nullptr, nullptr, &o, &outLeft);
+        done = size_t(o - out.data());
+        if (r != size_t(-1)) {
+            if (r > 0)
+                lossy = true; // iconv substituted something itself
+            return true;
+        }
+        if (errno == E2BIG)
+            continue;
+        return false;
+    }
+}
+
+} // namespace
+
 bool EncodeCharset(std::u16string_view text, const char* charset, std::string& out, bool& lossy)
 {
     Iconv cd(charset, "UTF-16LE");
     if (!cd.ok())
         return false;
-    std::u16string le(text);
-    if constexpr (std::endian::native == std::endian::big) {
-        for (char16_t& c : le)
-            c = char16_t((c >> 8) | (c << 8));
-    }
-    char* in = reinterpret_cast<char*>(le.data());
-    size_t inLeft = le.size() * 2;
-    std::string buf(le.size() * 4 + 16, '\0');
+    std::string le = LittleEndianBytes(text);
+    char* in = le.data();
+    size_t inLeft = le.size();
+    std::string buf(text.size() * 2 + 16, '\0');
     size_t done = 0;
-    while (true) {
-        char* o = buf.data() + done;
-        size_t outLeft = buf.size() - done;
-        const size_t r = iconv(cd.get(), &in, &inLeft, &o, &outLeft);
-        done = size_t(o - buf.data());
-        if (r != size_t(-1)) {
-            if (r > 0)
-                lossy = true; // iconv replaced some characters itself
-            if (inLeft == 0)
-                break;
-        }
-        if (errno == E2BIG) {
-            buf.resize(buf.size() * 2);
-            continue;
-        }
+    while (inLeft > 0) {
+        if (Convert(cd.get(), in, inLeft, buf, done, lossy))
+            break;
         if (errno != EILSEQ && errno != EINVAL)
             break;
-        // A character the charset does not have: write "?" and skip it (both units of a pair).
-        lossy = true;
-        if (done == buf.size())
-            buf.resize(buf.size() * 2);
-        buf[done++] = '?';
-        const auto* u = reinterpret_cast<const unsigned char*>(in);
-        const char16_t unit = char16_t(u[0] | (u[1] << 8));
-        const size_t skip = (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4) ? 4 : 2;
-        in += std::min(skip, inLeft);
-        inLeft -= std::min(skip, inLeft);
-        if (inLeft == 0)
+        // A character the charset does not have: its reference goes through the same
+        // converter, so that a stateful charset stays in step.
+        const size_t at = size_t(in - le.data()) / 2;
+        char32_t c = text[at];
+        size_t units = 1;
+        if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+            text[at + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+            units = 2;
+        }
+        const std::string digits = "&#" + std::to_string(uint32_t(c)) + ";";
+        std::string ref = LittleEndianBytes(std::u16string(digits.begin(), digits.end()));
+        char* refIn = ref.data();
+        size_t refLeft = ref.size();
+        if (!Convert(cd.get(), refIn, refLeft, buf, done, lossy)) {
+            lossy = true; // a charset without "&", "#" or digits
             break;
+        }
+        in += units * 2;
+        inLeft -= units * 2;
     }
     // Stateful charsets end in their initial shift state.
-    char* o = buf.data() + done;
-    size_t outLeft = buf.size() - done;
-    if (iconv(cd.get(), nullptr, nullptr, &o, &outLeft) != size_t(-1))
-        done = size_t(o - buf.data());
+    char* none = nullptr;
+    size_t zero = 0;
+    Convert(cd.get(), none, zero, buf, done, lossy);
     out.append(buf.data(), done);
     return true;
 }

@@ -19,10 +19,11 @@ bool DecodeValidUtf8(const char* data, size_t size, std::u16string& out);
 // How DecodeUtf8WithoutZero ended.
 enum class Utf8Result { Done, IllFormed, ZeroByte };
 
-// As DecodeValidUtf8 when strict, else as DecodeUtf8, but stops at the first zero byte too,
-// so that a file's bytes need no pass of their own to look for one. Unless it returns Done,
-// out is unchanged.
-Utf8Result DecodeUtf8WithoutZero(const char* data, size_t size, bool strict, std::u16string& out);
+// As DecodeValidUtf8 when strict, else as DecodeUtf8Counted, but stops at the first zero byte
+// too, so that a file's bytes need no pass of their own to look for one. Unless it returns
+// Done, out and replaced are unchanged.
+Utf8Result DecodeUtf8WithoutZero(const char* data, size_t size, bool strict, std::u16string& out,
+                                 size_t& replaced);
 
 // Makes text length units long and lets fill write them: fill(data) returns how many it
 // wrote, and text keeps that many. Where the library can, the new units are not set first.
@@ -42,19 +43,50 @@ void ReserveText(std::u16string& text, size_t units);
 // Appends the UTF-8 form of the text to out. A lone surrogate becomes U+FFFD.
 void EncodeUtf8(std::u16string_view text, std::string& out);
 
-// The iconv name for a declared encoding name, or "" when it is UTF-8 (handled natively).
-// Names of the Chinese code page family map to CP936, which is what Windows means by them.
-std::string CharsetName(std::u16string_view declared);
+// A declared encoding name looked up in the table of character set names: the code page it
+// names (0, the system's ANSI code page, for an empty or unknown name) and whether the table
+// has it.
+struct Charset
+{
+    int codePage = 0;
+    bool listed = false;
+};
+Charset LookupCharset(std::u16string_view declared);
+
+// The iconv converter for a code page, or nullptr when this system has none for it.
+const char* IconvName(int codePage);
 
 // The code page that files without a known encoding are in.
 inline constexpr const char* kAnsiCharset = "CP936";
 
+// The character of an entity name of at most eight letters ("amp", "Aacute", "AACUTE"), or 0.
+// Letter case does not matter, except that a name written exactly like one of a pair that
+// differs only in case ("Aacute", "aacute") gives that one's character.
+char16_t EntityCode(std::u16string_view name);
+
+// Whether bytes that are not wholly UTF-8 are still taken as UTF-8, with their stray bytes
+// replaced: when well-formed sequences of two to four bytes are at least twice as many as the
+// bytes that start none. Text in GBK comes nowhere near: few of its two-byte pairs look like a
+// UTF-8 sequence (about one in four to one in six of what is not ASCII, for Chinese text).
+bool MostlyUtf8(const char* data, size_t size);
+
+// As DecodeUtf8, and adds to replaced the count of ill-formed bytes that became U+FFFD.
+void DecodeUtf8Counted(const char* data, size_t size, std::u16string& out, size_t& replaced);
+
 // Appends the text of bytes in the named charset to out. False when iconv does not know the
-// charset (out is unchanged). Bytes that cannot be converted become U+FFFD.
-bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16string& out);
+// charset (out is unchanged). Bytes that cannot be converted become U+FFFD, counted in replaced.
+bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16string& out,
+                   size_t& replaced);
+inline bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16string& out)
+{
+    size_t replaced = 0;
+    return DecodeCharset(data, size, charset, out, replaced);
+}
 
 // Appends the bytes of the text in the named charset to out. False when iconv does not know
-// the charset. Characters without an equivalent become "?"; lossy is set when that happens.
+// the charset. A character the charset does not have is written as a numeric character
+// reference ("&#134071;"), which reads back as that character, so nothing is lost; lossy is
+// set only when iconv itself substituted something.
 bool EncodeCharset(std::u16string_view text, const char* charset, std::string& out, bool& lossy);
 
 } // namespace XmlEncoding

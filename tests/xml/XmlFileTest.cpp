@@ -1,3 +1,4 @@
+#include "XmlFileFixture.h"
 #include "XmlTestUtil.h"
 #include "xml/XmlDocument.h"
 
@@ -11,34 +12,9 @@
 
 namespace fs = std::filesystem;
 using xml_test::Utf8;
+using xml_test::XmlFiles;
 
 namespace {
-
-class XmlFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "xmltest.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path Path(const char* name) const { return m_dir / name; }
-
-    static void Write(const fs::path& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path m_dir;
-};
 
 // Files shaped like the system's own: saved again unedited they come back byte for byte.
 TEST_F(XmlFiles, RoundTripIsByteIdentical)
@@ -211,7 +187,8 @@ TEST_F(XmlFiles, FailedSaveLeavesTheOldFileIntact)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(saved_ok);
-    EXPECT_EQ(Utf8(doc.GetResultReport()), "<file_error msg=\"File too large\" n=\"27\"/>");
+    EXPECT_EQ(Utf8(doc.GetResultReport()), "<converted_from encoding=\"UTF-16\" length=\"100011\"/>"
+                                           "<file_error msg=\"File too large\" n=\"27\"/>");
     EXPECT_EQ(Read(target), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 
