@@ -1,7 +1,8 @@
 // CXmlDocument side by side with pugixml and libxml2 on the same in-memory bytes: loading and
 // indexing, saving unedited, finding a record by attribute, editing one attribute and saving,
 // appending an element and saving; on a print log of 100,000 records, a catalog-sized file
-// and a deeply nested file.
+// and a deeply nested file. Then the print log as a file in UTF-8, UTF-16LE and GBK, loaded
+// and saved.
 #include "xml/XmlDocument.h"
 #include "xml/XmlEncoding.h"
 
@@ -10,10 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iconv.h>
+#include <iterator>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 #include <malloc.h>
 #include <pugixml.hpp>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -486,6 +491,185 @@ void BM_SaveFile_Pugixml(benchmark::State& state)
     Label(state, input);
 }
 
+// ---- the print log in other encodings: UTF-16LE with its mark, and GBK declared ------------
+
+enum Encoding { Utf8, Utf16, Gbk };
+
+const char* EncodingName(int encoding)
+{
+    static const char* names[] = {"printlog UTF-8", "printlog UTF-16LE", "printlog GBK"};
+    return names[encoding];
+}
+
+std::string Iconv(const std::string& bytes, const char* to, const char* from)
+{
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("no converter");
+    std::string out(bytes.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* o = out.data();
+    size_t outLeft = out.size();
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        throw std::runtime_error("conversion failed");
+    out.resize(size_t(o - out.data()));
+    return out;
+}
+
+// The same records as the UTF-8 print log; only the declaration names the encoding.
+const std::string& EncodedLog(int encoding)
+{
+    static const std::string logs[] = {
+        Bytes(PrintLog),
+        [] {
+            std::string log = Bytes(PrintLog);
+            log.replace(log.find("UTF-8"), 5, "UTF-16");
+            return "\xFF\xFE" + Iconv(log, "UTF-16LE", "UTF-8");
+        }(),
+        [] {
+            std::string log = Bytes(PrintLog);
+            log.replace(log.find("UTF-8"), 5, "GBK");
+            return Iconv(log, "GBK", "UTF-8");
+        }(),
+    };
+    return logs[encoding];
+}
+
+std::string EncodedPath(const char* what, int encoding)
+{
+    static const char* names[] = {"utf8", "utf16", "gbk"};
+    return std::string("/dev/shm/xml_bench_") + what + "_" + names[encoding] + ".xml";
+}
+
+void LabelEncoded(benchmark::State& state, int encoding)
+{
+    state.SetLabel(EncodingName(encoding));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(EncodedLog(encoding).size()));
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void BM_LoadEncoded_Ours(benchmark::State& state)
+{
+    const int encoding = int(state.range(0));
+    const std::string path = EncodedPath("in", encoding);
+    std::ofstream(path, std::ios::binary) << EncodedLog(encoding);
+    {
+        CXmlDocument doc;
+        if (!doc.LoadFile(path) || !doc.FindElement() || !doc.FindChildElement() ||
+            doc.GetChildAttribute(u"Name") != u"张三")
+            state.SkipWithError("not read as written");
+    }
+    for (auto _ : state) {
+        CXmlDocument doc;
+        benchmark::DoNotOptimize(doc.LoadFile(path));
+    }
+    std::remove(path.c_str());
+    LabelEncoded(state, encoding);
+}
+
+// pugixml reads UTF-16 itself; GBK it does not know, so it is given the bytes converted to
+// UTF-8 by iconv, the conversion counted.
+void BM_LoadEncoded_Pugixml(benchmark::State& state)
+{
+    const int encoding = int(state.range(0));
+    const std::string path = EncodedPath("in", encoding);
+    std::ofstream(path, std::ios::binary) << EncodedLog(encoding);
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (encoding == Gbk) {
+            const std::string utf8 = Iconv(ReadWhole(path), "UTF-8", "GBK");
+            benchmark::DoNotOptimize(doc.load_buffer(utf8.data(), utf8.size()));
+        } else {
+            benchmark::DoNotOptimize(doc.load_file(path.c_str()));
+        }
+    }
+    std::remove(path.c_str());
+    LabelEncoded(state, encoding);
+}
+
+void BM_LoadEncoded_Libxml2(benchmark::State& state)
+{
+    const int encoding = int(state.range(0));
+    const std::string path = EncodedPath("in", encoding);
+    std::ofstream(path, std::ios::binary) << EncodedLog(encoding);
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_HUGE | XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    std::remove(path.c_str());
+    LabelEncoded(state, encoding);
+}
+
+void BM_SaveEncoded_Ours(benchmark::State& state)
+{
+    const int encoding = int(state.range(0));
+    const std::string in = EncodedPath("in", encoding), out = EncodedPath("out", encoding);
+    std::ofstream(in, std::ios::binary) << EncodedLog(encoding);
+    CXmlDocument doc;
+    doc.LoadFile(in);
+    std::remove(in.c_str());
+    if (!doc.SaveFile(out) || ReadWhole(out) != EncodedLog(encoding))
+        state.SkipWithError("not byte-identical");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.SaveFile(out));
+    std::remove(out.c_str());
+    LabelEncoded(state, encoding);
+}
+
+// pugixml writes UTF-16 itself; for GBK its UTF-8 output is converted by iconv and written.
+void BM_SaveEncoded_Pugixml(benchmark::State& state)
+{
+    const int encoding = int(state.range(0));
+    const std::string out = EncodedPath("out", encoding);
+    pugi::xml_document doc;
+    if (encoding == Gbk) {
+        const std::string utf8 = Iconv(EncodedLog(Gbk), "UTF-8", "GBK");
+        doc.load_buffer(utf8.data(), utf8.size());
+    } else {
+        doc.load_buffer(EncodedLog(encoding).data(), EncodedLog(encoding).size());
+    }
+    for (auto _ : state) {
+        if (encoding == Gbk) {
+            const std::string gbk = Iconv(SavePugi(doc, EncodedLog(Utf8).size()), "GBK", "UTF-8");
+            std::ofstream(out, std::ios::binary) << gbk;
+        } else {
+            benchmark::DoNotOptimize(
+                doc.save_file(out.c_str(), "", pugi::format_raw,
+                              encoding == Utf16 ? pugi::encoding_utf16_le : pugi::encoding_utf8));
+        }
+    }
+    std::remove(out.c_str());
+    LabelEncoded(state, encoding);
+}
+
+void BM_SaveEncoded_Libxml2(benchmark::State& state)
+{
+    const int encoding = int(state.range(0));
+    const std::string out = EncodedPath("out", encoding);
+    xmlDocPtr doc = xmlReadMemory(EncodedLog(encoding).data(), int(EncodedLog(encoding).size()),
+                                  nullptr, nullptr, XML_PARSE_HUGE | XML_PARSE_NONET);
+    static const char* names[] = {"UTF-8", "UTF-16LE", "GBK"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(xmlSaveFileEnc(out.c_str(), doc, names[encoding]));
+    xmlFreeDoc(doc);
+    std::remove(out.c_str());
+    LabelEncoded(state, encoding);
+}
+
+void Encodings(benchmark::internal::Benchmark* b)
+{
+    b->Arg(Utf8)->Arg(Utf16)->Arg(Gbk)->Unit(benchmark::kMillisecond);
+}
+
 void Inputs(benchmark::internal::Benchmark* b)
 {
     b->Arg(PrintLog)->Arg(Catalog)->Arg(Deep)->Unit(benchmark::kMicrosecond);
@@ -510,6 +694,12 @@ BENCHMARK(BM_EditSave_Libxml2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendSave_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendSave_Pugixml)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendSave_Libxml2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadEncoded_Ours)->Apply(Encodings);
+BENCHMARK(BM_LoadEncoded_Pugixml)->Apply(Encodings);
+BENCHMARK(BM_LoadEncoded_Libxml2)->Apply(Encodings);
+BENCHMARK(BM_SaveEncoded_Ours)->Apply(Encodings);
+BENCHMARK(BM_SaveEncoded_Pugixml)->Apply(Encodings);
+BENCHMARK(BM_SaveEncoded_Libxml2)->Apply(Encodings);
 
 } // namespace
 

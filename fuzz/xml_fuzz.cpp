@@ -1,6 +1,8 @@
-// Arbitrary text or file bytes, then navigation and edits driven by the rest of the input.
-// Checks that nothing crashes and that edits of a well-formed document keep the index true
-// to the text: the tree walked through the edited index equals that of the text parsed anew.
+// Arbitrary text or file bytes (any encoding, declarations included), then navigation and
+// edits driven by the rest of the input. Checks that nothing crashes, that edits of a
+// well-formed document keep the index true to the text (the tree walked through the edited
+// index equals that of the text parsed anew), and that a file saved after the edits loses no
+// text: it reads back as the text that was saved.
 #include "xml/XmlDocument.h"
 #include "xml/XmlTestUtil.h"
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,7 +26,38 @@ const std::string& MemoryFile(const uint8_t* data, size_t size)
     return path;
 }
 
+// Where a loaded file is saved and read back: a folder in memory, one per process.
+const std::string& SavePath()
+{
+    static const std::string path = [] {
+        const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        return std::string(shm) + "/xml_fuzz_" + std::to_string(getpid()) + ".xml";
+    }();
+    return path;
+}
+
 const char16_t* const kNames[] = {u"", u"a", u"b", u"id", u"String", u"x"};
+
+// Whether text read back from a save equals the text saved. A character its code page could
+// not hold was written as a reference, so the reference stands for it; a replacement character
+// or a lone surrogate may stand for anything (neither can be written as what it stood for), and
+// a character reference in the text is read back as its character.
+bool SameText(std::u16string_view saved, std::u16string_view read)
+{
+    size_t i = 0, j = 0;
+    while (i < saved.size() && j < read.size()) {
+        const char16_t c = saved[i];
+        if (c == read[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF) || read[j] == u'&' || c == u'&')
+            return true; // from here on the two may differ in length: not compared further
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -103,6 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (wellFormed && opCount > 0) {
         if (xml_test::Walk(doc) != xml_test::Reparsed(doc))
             abort();
+    }
+    if (asFile && doc.SaveFile(SavePath())) {
+        if (doc.GetResultReport().find(u"conversion_loss") != std::u16string::npos)
+            abort();
+        CXmlDocument back;
+        back.LoadFile(SavePath());
+        if (!SameText(doc.GetDocumentText(), back.GetDocumentText()))
+            abort();
+        unlink(SavePath().c_str());
     }
     return 0;
 }

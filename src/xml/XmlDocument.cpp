@@ -1561,6 +1561,21 @@ struct CXmlDocument::Impl
 
     // ---- files ---------------------------------------------------------------------------
 
+    // A file's bytes, read into the storage of a text: a UTF-16 file becomes its text in place.
+    struct FileBytes
+    {
+        std::u16string storage;
+        char* begin = nullptr; // the first byte still to be read (after a mark)
+        size_t length = 0;
+        char* data() const { return begin; }
+        size_t size() const { return length; }
+        void Skip(size_t n)
+        {
+            begin += n;
+            length -= n;
+        }
+    };
+
     // The value of an attribute of a start tag standing alone in tag, its name compared
     // without regard to ASCII case.
     static std::u16string TagAttribute(std::u16string_view tag, std::u16string_view name)
@@ -1606,8 +1621,8 @@ struct CXmlDocument::Impl
 
     // The encoding a text declares: by an "xml" processing instruction at its start, or, in
     // an HTML text, by a meta element before the end of its head. Names are compared without
-    // regard to ASCII case.
-    static std::u16string DeclaredEncoding(std::u16string_view text)
+    // regard to ASCII case. cut is set when the text ended before the search could decide.
+    static std::u16string DeclaredEncoding(std::u16string_view text, bool* cut = nullptr)
     {
         const NodeScanner scanner(text.data(), text.size());
         bool html = false;
@@ -1647,12 +1662,16 @@ struct CXmlDocument::Impl
                     return {};
                 break;
             case NodeKind::Error:
+                if (cut && node.end == text.size() && error.type)
+                    *cut = true; // a node the end of the text cut short
                 return {};
             default:
                 break;
             }
             p = node.end;
         }
+        if (cut)
+            *cut = true;
         return {};
     }
 
@@ -1696,30 +1715,22 @@ struct CXmlDocument::Impl
 
     // 16-bit units after the mark, as they stand; zero units dropped; big-endian swapped. An
     // odd last byte cannot be a unit: it is replaced, and the report says so.
-    std::u16string ReadUtf16(const std::string& bytes)
+    std::u16string ReadUtf16(FileBytes& bytes)
     {
         const size_t units = (bytes.size() - 2) / 2;
+        const bool odd = (bytes.size() - 2) % 2 != 0;
         Report("read", "encoding", m_bUtf16LE ? u"UTF-16LE" : u"UTF-16BE", "length",
                (long long)units);
-        std::u16string text;
-        XmlEncoding::ReserveText(text, units + 1);
-        XmlEncoding::Overwrite(text, units, [&](char16_t* o) {
-            std::memcpy(o, bytes.data() + 2, units * 2);
-            return units;
-        });
-        const size_t zeros = size_t(std::count(text.begin(), text.end(), u'\0'));
-        if (zeros != 0) {
-            text.erase(std::remove(text.begin(), text.end(), u'\0'), text.end());
+        // The units after the mark are moved to the front of the buffer they were read into.
+        std::u16string text = std::move(bytes.storage);
+        size_t zeros = 0;
+        text.resize(XmlEncoding::CopyUnits(reinterpret_cast<const char*>(text.data()) + 2, units,
+                                           m_bUtf16BE, text.data(), zeros));
+        if (zeros != 0)
             Report("nulls_removed", nullptr, {}, "count", (long long)zeros);
-        }
-        const bool swap = m_bUtf16BE == (std::endian::native == std::endian::little);
-        if (swap) {
-            for (char16_t& c : text)
-                c = char16_t(c >> 8 | c << 8);
-        }
         if (m_bUtf16BE)
             Report("endian_swap");
-        if ((bytes.size() - 2) % 2 != 0) {
+        if (odd) {
             text += u'\xFFFD';
             Report("bytes_replaced", nullptr, {}, "count", 1);
         }
@@ -1734,7 +1745,7 @@ struct CXmlDocument::Impl
         m_bUtf8Mark = m_bUtf16LE = m_bUtf16BE = false;
         m_nReadCodePage = -1;
         m_strReadEncoding.clear();
-        std::string bytes;
+        FileBytes bytes;
         const int error = ReadAll(path, bytes);
         if (error != 0) {
             m_strDoc.clear();
@@ -1754,8 +1765,14 @@ struct CXmlDocument::Impl
             Report("bom");
             return SetLoaded(ReadUtf16(bytes));
         }
-        bytes.erase(0, skip);
-        const size_t length = bytes.size();
+        bytes.Skip(skip);
+        const size_t length = bytes.size(); // as read, before zero bytes are dropped
+        // Zero bytes are dropped. Looking for them would be a pass over the bytes of its own:
+        // the UTF-8 decoder looks for them as it reads, and they are dropped once one is met
+        // (at once when the bytes that may hold the declaration have one).
+        size_t zeros = 0;
+        if (std::memchr(bytes.data(), 0, std::min<size_t>(length, 1024)))
+            zeros += DropZeros(bytes);
         // The encoding: the mark's, else a declaration's, else found from the bytes below.
         std::u16string name;
         int cp = -1;
@@ -1764,21 +1781,23 @@ struct CXmlDocument::Impl
             name = u"UTF-8";
             cp = 65001;
         } else {
+            // Looked for in the first bytes; in the whole file when those end before the search
+            // decides, so that a declaration saving finds is also found here.
             std::u16string head;
-            XmlEncoding::DecodeUtf8(bytes.data(), std::min<size_t>(length, 1024), head);
-            name = DeclaredEncoding(head);
+            XmlEncoding::DecodeUtf8(bytes.data(), std::min<size_t>(bytes.size(), 1024), head);
+            bool cut = false;
+            name = DeclaredEncoding(head, &cut);
+            if (cut && bytes.size() > 1024) {
+                head.clear();
+                XmlEncoding::DecodeUtf8(bytes.data(), bytes.size(), head);
+                name = DeclaredEncoding(head);
+            }
             if (!name.empty()) {
                 cp = UsableCodePage(name, false);
                 if (cp < 0)
                     unusable.swap(name);
             }
         }
-        // Zero bytes are dropped. Looking for them would be a pass over the bytes of its own:
-        // the UTF-8 decoder looks for them as it reads, and they are dropped once one is met
-        // (at once when the bytes that may hold the declaration have one).
-        size_t zeros = 0;
-        if (std::memchr(bytes.data(), 0, std::min<size_t>(length, 1024)))
-            zeros += DropZeros(bytes);
         std::u16string text;
         size_t replaced = 0;
         const bool detect = cp < 0;
@@ -1840,16 +1859,18 @@ struct CXmlDocument::Impl
     }
 
     // Drops the zero bytes; returns how many there were.
-    static size_t DropZeros(std::string& bytes)
+    static size_t DropZeros(FileBytes& bytes)
     {
-        if (!std::memchr(bytes.data(), 0, bytes.size()))
+        char* p = bytes.data();
+        const size_t n = bytes.size();
+        if (!std::memchr(p, 0, n))
             return 0;
-        const size_t had = bytes.size();
-        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
-        return had - bytes.size();
+        const size_t kept = size_t(std::remove(p, p + n, '\0') - p);
+        bytes.length = kept;
+        return n - kept;
     }
 
-    static int ReadAll(const std::filesystem::path& path, std::string& bytes)
+    static int ReadAll(const std::filesystem::path& path, FileBytes& bytes)
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -1858,6 +1879,8 @@ struct CXmlDocument::Impl
         struct stat st
         {
         };
+        std::u16string& storage = bytes.storage;
+        size_t done = 0;
         if (::fstat(fd, &st) != 0) {
             error = errno;
         } else if (uintmax_t(st.st_size) > kMaxFileSize) {
@@ -1866,11 +1889,13 @@ struct CXmlDocument::Impl
             // Read straight into a buffer of the file's size and one byte more, so that a file
             // still growing is seen and read on.
             size_t length = size_t(st.st_size) + 1;
-            bytes.clear();
+            storage.clear();
+            XmlEncoding::ReserveText(storage, length / 2 + 1);
             while (true) {
-                const size_t had = bytes.size();
-                XmlEncoding::Overwrite(bytes, length, [&](char* data) {
-                    size_t done = had;
+                const size_t had = done;
+                XmlEncoding::Overwrite(storage, (length + 1) / 2, [&](char16_t* units) {
+                    char* data = reinterpret_cast<char*>(units);
+                    done = had;
                     while (done < length) {
                         const ssize_t got = ::read(fd, data + done, length - done);
                         if (got < 0 && errno == EINTR)
@@ -1881,9 +1906,9 @@ struct CXmlDocument::Impl
                             break;
                         done += size_t(got);
                     }
-                    return done;
+                    return (done + 1) / 2;
                 });
-                if (error != 0 || bytes.size() < length)
+                if (error != 0 || done < length)
                     break;
                 if (length > kMaxFileSize) {
                     error = EFBIG;
@@ -1893,6 +1918,8 @@ struct CXmlDocument::Impl
             }
         }
         ::close(fd);
+        bytes.begin = reinterpret_cast<char*>(storage.data());
+        bytes.length = done;
         return error;
     }
 

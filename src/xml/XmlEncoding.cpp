@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <iterator>
+#include <memory>
 #include <sys/mman.h>
 
 #if defined(__SSE2__)
@@ -193,6 +194,37 @@ void ReserveText(std::u16string& text, size_t units)
 #endif
 }
 
+size_t CopyUnits(const char* bytes, size_t units, bool bigEndian, char16_t* out, size_t& zeros)
+{
+    size_t i = 0;
+    char16_t* o = out;
+#if XML_SSE2
+    // Eight units at a time while they hold no zero unit.
+    if (std::endian::native == std::endian::little) {
+        const bool swap = bigEndian;
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= units; i += 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0)
+                break;
+            if (swap)
+                v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+            o += 8;
+        }
+    }
+#endif
+    for (; i < units; ++i) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes + 2 * i);
+        const char16_t unit = bigEndian ? char16_t(b[0] << 8 | b[1]) : char16_t(b[0] | b[1] << 8);
+        if (unit == 0)
+            ++zeros;
+        else
+            *o++ = unit;
+    }
+    return size_t(o - out);
+}
+
 void DecodeUtf8(const char* data, size_t size, std::u16string& out)
 {
     size_t replaced = 0;
@@ -316,9 +348,115 @@ void EncodeUtf8(std::u16string_view text, std::string& out)
     out.resize(size_t(o - out.data()));
 }
 
+namespace {
+
+// Code page 936 as iconv decodes it, as a table: the Windows code page is what undeclared files
+// that are not UTF-8 are in, and iconv reads it at a sixth of the speed of UTF-8.
+struct Cp936Table
+{
+    char16_t pairs[126][256]; // [lead - 0x81][trail]; 0 where iconv decodes no pair
+    char16_t single[256];     // bytes from 0x80 that are a character alone; 0 for the others
+};
+
+// Built from iconv itself, one pair at a time, so that the table gives what iconv gives.
+const Cp936Table* Cp936()
+{
+    static const std::unique_ptr<Cp936Table> table = []() -> std::unique_ptr<Cp936Table> {
+        Iconv cd("UTF-16LE", kAnsiCharset);
+        if (!cd.ok())
+            return nullptr;
+        auto t = std::make_unique<Cp936Table>();
+        const auto decodeOne = [&](const unsigned char* bytes, size_t n) -> char16_t {
+            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+            char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+            size_t inLeft = n;
+            char out[8];
+            char* o = out;
+            size_t outLeft = sizeof out;
+            if (iconv(cd.get(), &in, &inLeft, &o, &outLeft) == size_t(-1) || inLeft != 0 ||
+                o - out != 2)
+                return 0;
+            return char16_t(uint8_t(out[0]) | uint8_t(out[1]) << 8);
+        };
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                const unsigned char pair[2] = {uint8_t(lead), uint8_t(trail)};
+                t->pairs[lead - 0x81][trail] = trail >= 0x40 ? decodeOne(pair, 2) : 0;
+            }
+        }
+        for (unsigned c = 0; c < 256; ++c) {
+            const unsigned char one[1] = {uint8_t(c)};
+            t->single[c] = c >= 0x80 ? decodeOne(one, 1) : char16_t(c);
+        }
+        return t;
+    }();
+    return table.get();
+}
+
+// Decodes like DecodeCharset through iconv: a byte that starts nothing iconv decodes becomes
+// U+FFFD and reading goes on with the next byte.
+void DecodeCp936(const Cp936Table& t, const unsigned char* p, size_t size, std::u16string& out,
+                 size_t& replaced)
+{
+    const size_t base = out.size();
+    ReserveText(out, base + size);
+    Overwrite(out, base + size, [&](char16_t* text) {
+        char16_t* o = text + base;
+        size_t i = 0;
+        while (i < size) {
+#if XML_SSE2
+            if (i + 16 <= size) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                const unsigned mask = unsigned(_mm_movemask_epi8(v));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+                const unsigned ascii = mask == 0 ? 16 : unsigned(std::countr_zero(mask));
+                o += ascii;
+                i += ascii;
+                if (ascii == 16)
+                    continue;
+            }
+#endif
+            // Chinese text comes in runs of pairs.
+            while (i < size) {
+                const unsigned c = p[i];
+                if (c < 0x80) {
+                    *o++ = char16_t(c);
+                    ++i;
+                    break;
+                }
+                char16_t u = 0;
+                if (c >= 0x81 && c <= 0xFE && i + 1 < size)
+                    u = t.pairs[c - 0x81][p[i + 1]];
+                if (u != 0) {
+                    *o++ = u;
+                    i += 2;
+                } else if (t.single[c] != 0) {
+                    *o++ = t.single[c];
+                    ++i;
+                } else {
+                    *o++ = kReplacement;
+                    ++replaced;
+                    ++i;
+                }
+            }
+        }
+        return size_t(o - text);
+    });
+}
+
+} // namespace
+
 bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16string& out,
                    size_t& replaced)
 {
+    if (std::strcmp(charset, kAnsiCharset) == 0) {
+        if (const Cp936Table* table = Cp936()) {
+            DecodeCp936(*table, reinterpret_cast<const unsigned char*>(data), size, out, replaced);
+            return true;
+        }
+    }
     Iconv cd("UTF-16LE", charset);
     if (!cd.ok())
         return false;

@@ -37,6 +37,10 @@ template <class Char, class Fill> void Overwrite(std::basic_string<Char>& text, 
 #endif
 }
 
+// Copies units 16-bit units from bytes to out, byte-swapped when bigEndian (the host being
+// little-endian) and without zero units, which it counts in zeros. Returns the units written.
+size_t CopyUnits(const char* bytes, size_t units, bool bigEndian, char16_t* out, size_t& zeros);
+
 // Makes room for a text of that many units in one allocation (a large one in huge pages).
 void ReserveText(std::u16string& text, size_t units);
 

@@ -380,3 +380,32 @@ TEST(XmlCharsets, TableNamesAndConverters)
 }
 
 } // namespace
+
+namespace {
+
+// The Windows code page is read through a table built from iconv: it must read any bytes as
+// iconv does, stray and cut-off pairs included.
+TEST(XmlCharsets, WindowsCodePageReadsAsIconvDoes)
+{
+    std::string bytes;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        const unsigned r = seed >> 16;
+        // Mostly pairs of lead and trail bytes, with ASCII and stray bytes between.
+        bytes += char(r % 4 == 0 ? 0x20 + r % 0x5F : 0x80 + (r >> 2) % 0x80);
+    }
+    for (size_t size : {bytes.size(), bytes.size() - 1, size_t(1), size_t(17)}) {
+        std::u16string table, iconv;
+        size_t fromTable = 0, fromIconv = 0;
+        ASSERT_TRUE(XmlEncoding::DecodeCharset(bytes.data(), size, "CP936", table, fromTable));
+        ASSERT_TRUE(XmlEncoding::DecodeCharset(bytes.data(), size, "GBK", iconv, fromIconv));
+        EXPECT_EQ(table, iconv);
+        EXPECT_EQ(fromTable, fromIconv);
+        if (size > 1000) {
+            EXPECT_GT(fromIconv, 0u); // stray bytes were met
+        }
+    }
+}
+
+} // namespace
