@@ -1815,10 +1815,12 @@ struct CXmlDocument::Impl
             }
             cp = 65001;
             if (result == Utf8Result::IllFormed) {
-                if (XmlEncoding::MostlyUtf8(bytes.data(), bytes.size()))
+                if (XmlEncoding::MostlyUtf8(bytes.data(), bytes.size())) {
+                    zeros += DropZeros(bytes);
                     XmlEncoding::DecodeUtf8Counted(bytes.data(), bytes.size(), text, replaced);
-                else
+                } else {
                     cp = 0;
+                }
             }
             if (detect && cp == 65001)
                 name = u"UTF-8";
@@ -1851,11 +1853,9 @@ struct CXmlDocument::Impl
     bool SetLoaded(std::u16string&& text)
     {
         const bool empty = text.empty();
-        const std::u16string report = m_strResult;
         m_strDoc = std::move(text);
-        const bool wellFormed = Reparse();
-        m_strResult = report + m_strResult;
-        return wellFormed && !empty;
+        Parse(); // its events follow the file's, within the report's one limit
+        return WellFormed() && !empty;
     }
 
     // Drops the zero bytes; returns how many there were.
@@ -1931,6 +1931,7 @@ struct CXmlDocument::Impl
         std::string out;
         int cp = -1;
         std::u16string name;
+        bool undeclared = false; // the encoding it was read in, found from its bytes
         if (!m_bUtf8Mark && !m_bUtf16LE && !m_bUtf16BE) {
             const std::u16string declared = DeclaredEncoding(m_strDoc);
             if (!declared.empty()) {
@@ -1950,6 +1951,7 @@ struct CXmlDocument::Impl
                 } else if (m_nReadCodePage >= 0) {
                     cp = m_nReadCodePage;
                     name = m_strReadEncoding;
+                    undeclared = true;
                 } else {
                     cp = 65001;
                     name = u"UTF-8";
@@ -1988,12 +1990,34 @@ struct CXmlDocument::Impl
             XmlEncoding::EncodeUtf8(m_strDoc, out);
         else
             XmlEncoding::EncodeCharset(m_strDoc, XmlEncoding::IconvName(cp), out, lossy);
+        if (!m_bUtf8Mark && !ReadsBackAs(out, cp, undeclared)) {
+            // These bytes would be read in another encoding than they are in. UTF-8 with its
+            // mark is read back exactly, whatever the text.
+            m_bUtf8Mark = true;
+            Report("bom");
+            out = "\xEF\xBB\xBF";
+            XmlEncoding::EncodeUtf8(m_strDoc, out);
+            name = u"UTF-8";
+            cp = 65001;
+            lossy = false;
+        }
         Report("converted_from", "encoding", u"UTF-16", "length", (long long)m_strDoc.size());
         if (lossy)
             Report("conversion_loss");
         m_strWriteEncoding = name;
         m_nWriteLength = out.size() - (m_bUtf8Mark ? 3 : 0);
         return out;
+    }
+
+    // Whether bytes written without a mark in code page cp are read back in it: they must not
+    // begin like a mark, and when no declaration names cp, UTF-8 detection must come to it.
+    static bool ReadsBackAs(const std::string& out, int cp, bool undeclared)
+    {
+        const std::string_view head(out.data(), std::min<size_t>(out.size(), 3));
+        if (head == "\xEF\xBB\xBF" || head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
+            return false;
+        // UTF-8 as written is always well-formed.
+        return !undeclared || cp == 65001 || !XmlEncoding::MostlyUtf8(out.data(), out.size());
     }
 
     // Writes a temporary file beside the target, flushes it to disk and renames it over the

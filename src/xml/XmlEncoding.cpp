@@ -254,6 +254,17 @@ bool MostlyUtf8(const char* data, size_t size)
     size_t valid = 0, invalid = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     for (size_t i = 0; i < size;) {
+#if XML_SSE2
+        if (i + 16 <= size) {
+            const unsigned mask = unsigned(
+                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+            if (mask == 0) {
+                i += 16;
+                continue;
+            }
+            i += unsigned(std::countr_zero(mask));
+        }
+#endif
         if (p[i] < 0x80) {
             ++i;
             continue;
@@ -535,8 +546,56 @@ bool Convert(iconv_t cd, char*& in, size_t& inLeft, std::string& out, size_t& do
 
 } // namespace
 
+namespace {
+
+// UTF-7 with every character it may write directly written so: iconv's encoder puts "<", "=",
+// quotes and ">" into base64, and the declaration of such a file could not be found again.
+void EncodeUtf7(std::u16string_view text, std::string& out)
+{
+    static constexpr char kBase64[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto direct = [](char16_t c) {
+        return c < 0x7F && c != '+' && c != '\\' && c != '~' &&
+               (c >= 0x20 || c == '\t' || c == '\r' || c == '\n');
+    };
+    for (size_t i = 0; i < text.size();) {
+        const char16_t c = text[i];
+        if (c == '+') {
+            out += "+-";
+            ++i;
+            continue;
+        }
+        if (direct(c)) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        // A run of other units in base64, ended by "-" always.
+        out += '+';
+        uint32_t bits = 0;
+        int count = 0;
+        for (; i < text.size() && !direct(text[i]) && text[i] != '+'; ++i) {
+            bits = bits << 16 | text[i];
+            count += 16;
+            while (count >= 6) {
+                count -= 6;
+                out += kBase64[(bits >> count) & 63];
+            }
+        }
+        if (count > 0)
+            out += kBase64[(bits << (6 - count)) & 63];
+        out += '-';
+    }
+}
+
+} // namespace
+
 bool EncodeCharset(std::u16string_view text, const char* charset, std::string& out, bool& lossy)
 {
+    if (std::strcmp(charset, "UTF-7") == 0) {
+        EncodeUtf7(text, out);
+        return true;
+    }
     Iconv cd(charset, "UTF-16LE");
     if (!cd.ok())
         return false;

@@ -57,6 +57,8 @@ TEST_F(XmlEncodings, DeclaredCodePagesReadAndSaveUnchanged)
         {"ms-ansi", "caf\xE9 \x80", "café €"},
         {"koi", "\xF0\xD2\xC9\xD7\xC5\xD4", "Привет"},
         {"EUC-JP", "\xC6\xFC\xCB\xDC", "日本"},
+        // Written with its markup characters as they are, so that the declaration reads back.
+        {"utf-7", "+Ti1lhw-", "中文"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding);
@@ -194,6 +196,19 @@ TEST_F(XmlEncodings, WrittenBackInTheEncodingItWasReadIn)
     doc.SetDocumentText(u"<?xml version=\"1.0\" encoding=\"utf-8\"?><a n=\"张三\"/>");
     ASSERT_TRUE(doc.SaveFile(Path("out.xml")));
     EXPECT_EQ(Read(Path("out.xml")), "<?xml version=\"1.0\" encoding=\"utf-8\"?><a n=\"张三\"/>");
+
+    // Bytes that would read back in another encoding are written in UTF-8 with its mark: GBK
+    // bytes that begin like a UTF-8 mark ("锘" is EF BB, "縜" BF 61), or that look like UTF-8.
+    for (const std::u16string& text :
+         {std::u16string(u"锘縜<a/>"), std::u16string(u"<a>绀轰緥</a>")}) {
+        CXmlDocument read;
+        Load(read, gbk);
+        read.SetDocumentText(text);
+        ASSERT_TRUE(read.SaveFile(Path("out.xml")));
+        EXPECT_EQ(Read(Path("out.xml")).substr(0, 3), "\xEF\xBB\xBF");
+        CXmlDocument back;
+        EXPECT_EQ(Load(back, Read(Path("out.xml"))), Utf8(text));
+    }
 
     // A declared UTF-16 is written with its mark, so that it reads back.
     CXmlDocument u16(u"<?xml version=\"1.0\" encoding=\"unicode\"?><a/>");
