@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -1697,7 +1698,9 @@ struct CXmlDocument::Impl
     // Whether iconv here converts the code page (asked once per code page).
     static bool CanConvert(int codePage)
     {
+        static std::mutex lock;
         static std::unordered_map<int, bool> known;
+        const std::lock_guard<std::mutex> hold(lock);
         const auto it = known.find(codePage);
         if (it != known.end())
             return it->second;
@@ -1990,15 +1993,21 @@ struct CXmlDocument::Impl
             XmlEncoding::EncodeUtf8(m_strDoc, out);
         else
             XmlEncoding::EncodeCharset(m_strDoc, XmlEncoding::IconvName(cp), out, lossy);
-        if (!m_bUtf8Mark && !ReadsBackAs(out, cp, undeclared)) {
-            // These bytes would be read in another encoding than they are in. UTF-8 with its
-            // mark is read back exactly, whatever the text.
+        if (undeclared && cp != 65001 && XmlEncoding::MostlyUtf8(out.data(), out.size())) {
+            // Found from its bytes, this text would be read as UTF-8 again: so it is written.
+            out.clear();
+            XmlEncoding::EncodeUtf8(m_strDoc, out);
+            name = u"UTF-8";
+            lossy = false;
+        }
+        if (!m_bUtf8Mark && BeginsLikeMark(out)) {
+            // Read back, these bytes would be taken for a byte order mark. UTF-8 with its mark
+            // is read back exactly, whatever the text.
             m_bUtf8Mark = true;
             Report("bom");
             out = "\xEF\xBB\xBF";
             XmlEncoding::EncodeUtf8(m_strDoc, out);
             name = u"UTF-8";
-            cp = 65001;
             lossy = false;
         }
         Report("converted_from", "encoding", u"UTF-16", "length", (long long)m_strDoc.size());
@@ -2009,15 +2018,10 @@ struct CXmlDocument::Impl
         return out;
     }
 
-    // Whether bytes written without a mark in code page cp are read back in it: they must not
-    // begin like a mark, and when no declaration names cp, UTF-8 detection must come to it.
-    static bool ReadsBackAs(const std::string& out, int cp, bool undeclared)
+    static bool BeginsLikeMark(std::string_view bytes)
     {
-        const std::string_view head(out.data(), std::min<size_t>(out.size(), 3));
-        if (head == "\xEF\xBB\xBF" || head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
-            return false;
-        // UTF-8 as written is always well-formed.
-        return !undeclared || cp == 65001 || !XmlEncoding::MostlyUtf8(out.data(), out.size());
+        return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+               bytes.starts_with("\xFE\xFF");
     }
 
     // Writes a temporary file beside the target, flushes it to disk and renames it over the

@@ -197,17 +197,27 @@ TEST_F(XmlEncodings, WrittenBackInTheEncodingItWasReadIn)
     ASSERT_TRUE(doc.SaveFile(Path("out.xml")));
     EXPECT_EQ(Read(Path("out.xml")), "<?xml version=\"1.0\" encoding=\"utf-8\"?><a n=\"张三\"/>");
 
-    // Bytes that would read back in another encoding are written in UTF-8 with its mark: GBK
-    // bytes that begin like a UTF-8 mark ("锘" is EF BB, "縜" BF 61), or that look like UTF-8.
-    for (const std::u16string& text :
-         {std::u16string(u"锘縜<a/>"), std::u16string(u"<a>绀轰緥</a>")}) {
+    // Bytes that would read back in another encoding are not written so: GBK bytes that look
+    // like UTF-8 are written in UTF-8; GBK bytes that begin like a UTF-8 mark ("锘" is EF BB,
+    // "縜" BF 61) in UTF-8 with its mark. Text all in ASCII stays as it is.
+    struct Rewritten
+    {
+        std::u16string text;
+        std::string bytes;
+    } rewritten[] = {
+        {u"<a>绀轰緥</a>", "<a>\xE7\xBB\x80\xE8\xBD\xB0\xE7\xB7\xA5</a>"},
+        {u"锘縜<a>中文</a>", "\xEF\xBB\xBF\xE9\x94\x98\xE7\xB8\x9C<a>\xE4\xB8\xAD\xE6\x96\x87</a>"},
+        {u"<a/>", "<a/>"},
+    };
+    for (const Rewritten& r : rewritten) {
+        SCOPED_TRACE(Utf8(r.text));
         CXmlDocument read;
         Load(read, gbk);
-        read.SetDocumentText(text);
+        read.SetDocumentText(r.text);
         ASSERT_TRUE(read.SaveFile(Path("out.xml")));
-        EXPECT_EQ(Read(Path("out.xml")).substr(0, 3), "\xEF\xBB\xBF");
+        EXPECT_EQ(Read(Path("out.xml")), r.bytes);
         CXmlDocument back;
-        EXPECT_EQ(Load(back, Read(Path("out.xml"))), Utf8(text));
+        EXPECT_EQ(Load(back, Read(Path("out.xml"))), Utf8(r.text));
     }
 
     // A declared UTF-16 is written with its mark, so that it reads back.
