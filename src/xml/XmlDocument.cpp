@@ -1951,11 +1951,14 @@ struct CXmlDocument::Impl
             if (cp < 0 && !m_bUtf16LE && !m_bUtf16BE) {
                 if (m_nReadCodePage == 1200 || m_nReadCodePage == 1201) {
                     (m_nReadCodePage == 1200 ? m_bUtf16LE : m_bUtf16BE) = true;
-                } else if (m_nReadCodePage >= 0) {
+                } else if (m_nReadCodePage == 0 || m_nReadCodePage == 936 ||
+                           m_nReadCodePage == 65001) {
+                    // Written so, the bytes are found to be in it again.
                     cp = m_nReadCodePage;
                     name = m_strReadEncoding;
                     undeclared = true;
                 } else {
+                    // A code page no declaration names any more could not be found again.
                     cp = 65001;
                     name = u"UTF-8";
                 }

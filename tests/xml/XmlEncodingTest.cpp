@@ -220,6 +220,13 @@ TEST_F(XmlEncodings, WrittenBackInTheEncodingItWasReadIn)
         EXPECT_EQ(Load(back, Read(Path("out.xml"))), Utf8(r.text));
     }
 
+    // Once the declaration of Big5 is gone, Big5 could not be found again: UTF-8 is written.
+    CXmlDocument big5;
+    Load(big5, Declared("big5", "\xA4\xA4\xA4\xE5"));
+    big5.SetDocumentText(u"<a n=\"中文\"/>");
+    ASSERT_TRUE(big5.SaveFile(Path("out.xml")));
+    EXPECT_EQ(Read(Path("out.xml")), "<a n=\"中文\"/>");
+
     // A declared UTF-16 is written with its mark, so that it reads back.
     CXmlDocument u16(u"<?xml version=\"1.0\" encoding=\"unicode\"?><a/>");
     ASSERT_TRUE(u16.SaveFile(Path("u16.xml")));
