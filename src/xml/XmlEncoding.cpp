@@ -544,10 +544,6 @@ bool Convert(iconv_t cd, char*& in, size_t& inLeft, std::string& out, size_t& do
     }
 }
 
-} // namespace
-
-namespace {
-
 // UTF-7 with every character it may write directly written so: iconv's encoder puts "<", "=",
 // quotes and ">" into base64, and the declaration of such a file could not be found again.
 void EncodeUtf7(std::u16string_view text, std::string& out)
