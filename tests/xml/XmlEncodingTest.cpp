@@ -16,10 +16,10 @@ class XmlEncodings : public xml_test::XmlFiles
 {
 protected:
     // Loads bytes from a file; the document's text as UTF-8 for readable messages.
-    std::string Load(CXmlDocument& doc, const std::string& bytes, const char* name = "f.xml")
+    std::string Load(CXmlDocument& doc, const std::string& bytes)
     {
-        Write(Path(name), bytes);
-        doc.LoadFile(Path(name));
+        Write(Path("f.xml"), bytes);
+        doc.LoadFile(Path("f.xml"));
         return Utf8(doc.GetDocumentText());
     }
     std::string Report(const CXmlDocument& doc) { return Utf8(doc.GetResultReport()); }
