@@ -192,12 +192,17 @@ bool CDolvaneDoc::OnSaveDocument(const QString& path)
     data.nPaperWidth = m_nPaperWidth;
     data.arrValues = m_arrValues;
     WaybillRecipient recipient{m_strRecipientName, m_strRecipientPhone, m_strRecipientAddress};
-    const WaybillSaveResult result = WaybillSave::SaveWaybill(
-        m_strProgramFolder, path, data, recipient, m_bPrinted, QDate::currentDate());
+    // An empty path saves a new waybill under the standard name.
+    const WaybillSaveResult result =
+        path.isEmpty()
+            ? WaybillSave::SaveNewWaybill(m_strProgramFolder, data, recipient, m_bPrinted,
+                                          QDateTime::currentDateTime())
+            : WaybillSave::SaveWaybill(m_strProgramFolder, path, data, recipient, m_bPrinted,
+                                       QDate::currentDate());
     if (result.status == WaybillSaveStatus::FileNotWritten) {
         CPromptService::warn(CMainFrame::instance(),
                              QStringLiteral("无法保存文件 %1。\n请检查文件夹是否存在以及是否可写。")
-                                 .arg(QDir::toNativeSeparators(path)));
+                                 .arg(QDir::toNativeSeparators(result.strPath)));
         return false;
     }
     // The log's forms of phone and address stay in the document.
@@ -205,7 +210,7 @@ bool CDolvaneDoc::OnSaveDocument(const QString& path)
     m_strRecipientPhone = recipient.strPhone;
     m_strRecipientAddress = recipient.strAddress;
     AddMessage(result.strMessage);
-    SetPathName(path);
+    SetPathName(result.strPath);
     return true;
 }
 
@@ -215,11 +220,7 @@ void CDolvaneDoc::OnFileSave()
     if (!frame || !frame->m_bTemplateOpen)
         return;
     frame->propertiesWnd()->CommitValues();
-    const QString path =
-        m_strPathName.isEmpty()
-            ? WaybillSave::NewWaybillPath(m_strProgramFolder, QDateTime::currentDateTime())
-            : m_strPathName;
-    OnSaveDocument(path);
+    OnSaveDocument(m_strPathName);
 }
 
 void CDolvaneDoc::OnFileSaveAs()

@@ -30,6 +30,7 @@ public:
     // Failures are told to the operator; the document is then a new one.
     bool OnOpenDocument(const QString& path);
     // Writes the waybill file and its print log record; reports to the message window.
+    // An empty path saves a never-saved waybill under the standard name.
     bool OnSaveDocument(const QString& path);
     // Empties the values, the positions and the image.
     void DeleteContents();

@@ -1,8 +1,10 @@
 #include "document/WaybillFile.h"
 
+#include "xml/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
 
 namespace WaybillFile {
 
@@ -13,8 +15,12 @@ constexpr quint16 kUnicodeMark = 0xFFFE;
 constexpr quint16 kWordEscape = 0xFFFF;
 constexpr quint32 kDwordEscape = 0xFFFFFFFF;
 
-// A file is a few values long; this only keeps a hostile size from being read at all.
-constexpr qint64 kLargestFile = qint64(1) << 30;
+// A waybill is a few values long. These bounds keep a hostile file from being read at all
+// (far larger than any waybill), and keep the memory a file takes to a small multiple of its
+// size: an empty value costs one byte in the file but a list entry in memory. The writer
+// keeps to them too, so everything written can be read back.
+constexpr qint64 kLargestFile = qint64(64) << 20;
+constexpr quint32 kMostValues = 65535;
 
 class Writer
 {
@@ -137,8 +143,7 @@ public:
         const char* p = m_bytes.constData() + m_pos;
         m_pos += size;
         if (!wide) {
-            QStringDecoder gbk("GB18030");
-            s = gbk(QByteArrayView(p, size));
+            s = m_gbk.decode(QByteArrayView(p, size));
             return true;
         }
         s.resize(qsizetype(n));
@@ -162,6 +167,8 @@ public:
 private:
     const QByteArray& m_bytes;
     qint64 m_pos = 0;
+    // One decoder for all 8-bit strings; each string is decoded on its own.
+    QStringDecoder m_gbk{"GB18030", QStringConverter::Flag::Stateless};
 };
 
 } // namespace
@@ -196,7 +203,7 @@ bool FromBytes(const QByteArray& bytes, WaybillData& data, Extent extent)
         return true;
     quint32 n = 0;
     // Every value takes at least one byte: a larger count cannot be right.
-    if (!r.count(n) || n > r.remaining())
+    if (!r.count(n) || n > r.remaining() || n > kMostValues)
         return false;
     data.arrValues.reserve(qsizetype(n));
     for (quint32 i = 0; i < n; ++i) {
@@ -221,15 +228,19 @@ ReadResult ReadFile(const QString& path, WaybillData& data, Extent extent)
     return FromBytes(bytes, data, extent) ? ReadResult::Ok : ReadResult::Damaged;
 }
 
-bool WriteFile(const QString& path, const WaybillData& data)
+bool WriteFile(const QString& path, const WaybillData& data, AtomicFile::Mode mode, int* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ToBytes(data);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    int failure = EFBIG;
+    if (data.arrValues.size() <= qsizetype(kMostValues)) {
+        const QByteArray bytes = ToBytes(data);
+        if (bytes.size() <= kLargestFile)
+            failure =
+                AtomicFile::Write(QFile::encodeName(path).toStdString(),
+                                  std::string_view(bytes.constData(), size_t(bytes.size())), mode);
+    }
+    if (error)
+        *error = failure;
+    return failure == 0;
 }
 
 } // namespace WaybillFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml/AtomicFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,8 @@
 //
 // Reading checks every length and count against the bytes that remain, so a damaged,
 // truncated or hostile file is reported as damaged at once, never with a large allocation.
+// Files over 64 MB and counts over 65,535 values (far beyond any template) are damaged too,
+// which bounds a read's memory to about three times the file's size plus a few megabytes.
 struct WaybillData
 {
     QString strImport;       // template image file name ("Import" in the catalog)
@@ -38,7 +42,10 @@ bool FromBytes(const QByteArray& bytes, WaybillData& data, Extent extent = Exten
 
 enum class ReadResult { Ok, CannotOpen, Damaged };
 ReadResult ReadFile(const QString& path, WaybillData& data, Extent extent = Extent::Whole);
-// Atomic, durable write (temporary file in the same folder, flushed, renamed).
-bool WriteFile(const QString& path, const WaybillData& data);
+// Atomic, durable write (AtomicFile). With CreateNew the path must not exist yet (EEXIST
+// when another writer took it). Data beyond the reader's bounds is refused (EFBIG). error,
+// when given, receives 0 or the error number.
+bool WriteFile(const QString& path, const WaybillData& data,
+               AtomicFile::Mode mode = AtomicFile::Mode::Replace, int* error = nullptr);
 
 } // namespace WaybillFile

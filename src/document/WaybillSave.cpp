@@ -4,29 +4,37 @@
 #include "templates/XmlFile.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 namespace WaybillSave {
 
-QString NewWaybillPath(const QString& programFolder, const QDateTime& now)
+namespace {
+
+constexpr char kStampFormat[] = "yyyyMMddHHmmss";
+// Names tried by one save before it gives up (every one of them taken meanwhile).
+constexpr int kNameAttempts = 1000;
+
+// The first time from now on whose standard name is free: no file and no log record.
+QDateTime FreeNameTime(const QString& folder, const QSet<QString>& keys, const QDateTime& now)
 {
-    const QString folder = XmlFile::DataPath(programFolder, QStringLiteral("UsersData"));
-    const QSet<QString> keys = PrintLog::Keys(programFolder);
     for (QDateTime t = now;; t = t.addSecs(1)) {
-        const QString key = t.toString(QStringLiteral("yyyyMMddHHmmss"));
-        const QString path = folder + u'/' + key + QStringLiteral(".wbx");
-        if (!keys.contains(key) && !QFileInfo::exists(path))
-            return path;
+        const QString key = t.toString(QLatin1String(kStampFormat));
+        if (!keys.contains(key) && !QFileInfo::exists(folder + u'/' + key + QStringLiteral(".wbx")))
+            return t;
     }
 }
 
-WaybillSaveResult SaveWaybill(const QString& programFolder, const QString& path,
+QString PathAt(const QString& folder, const QDateTime& t)
+{
+    return folder + u'/' + t.toString(QLatin1String(kStampFormat)) + QStringLiteral(".wbx");
+}
+
+WaybillSaveResult RecordSaved(const QString& programFolder, const QString& path,
                               const WaybillData& data, WaybillRecipient& recipient, int printed,
                               const QDate& today)
 {
     WaybillSaveResult result;
-    if (!WaybillFile::WriteFile(path, data))
-        return result;
-
+    result.strPath = path;
     recipient.strAddress.remove(QStringLiteral("\\n"));
     recipient.strPhone.replace(QStringLiteral("\\n"), QStringLiteral(" "));
 
@@ -58,6 +66,49 @@ WaybillSaveResult SaveWaybill(const QString& programFolder, const QString& path,
         break;
     }
     return result;
+}
+
+} // namespace
+
+QString NewWaybillPath(const QString& programFolder, const QDateTime& now)
+{
+    const QString folder = XmlFile::DataPath(programFolder, QStringLiteral("UsersData"));
+    return PathAt(folder, FreeNameTime(folder, PrintLog::Keys(programFolder), now));
+}
+
+WaybillSaveResult SaveWaybill(const QString& programFolder, const QString& path,
+                              const WaybillData& data, WaybillRecipient& recipient, int printed,
+                              const QDate& today)
+{
+    if (!WaybillFile::WriteFile(path, data)) {
+        WaybillSaveResult result;
+        result.strPath = path;
+        return result;
+    }
+    return RecordSaved(programFolder, path, data, recipient, printed, today);
+}
+
+WaybillSaveResult SaveNewWaybill(const QString& programFolder, const WaybillData& data,
+                                 WaybillRecipient& recipient, int printed, const QDateTime& now)
+{
+    const QString folder = XmlFile::DataPath(programFolder, QStringLiteral("UsersData"));
+    const QSet<QString> keys = PrintLog::Keys(programFolder);
+    QDateTime t = now;
+    WaybillSaveResult failed;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        t = FreeNameTime(folder, keys, t);
+        const QString path = PathAt(folder, t);
+        failed.strPath = path;
+        int error = 0;
+        // The name is taken only by creating the file: a writer that lost the race to
+        // another one (another window, dolvane-cli, another desk) moves on to the next name.
+        if (WaybillFile::WriteFile(path, data, AtomicFile::Mode::CreateNew, &error))
+            return RecordSaved(programFolder, path, data, recipient, printed, now.date());
+        if (error != EEXIST)
+            break;
+        t = t.addSecs(1);
+    }
+    return failed;
 }
 
 } // namespace WaybillSave

@@ -26,6 +26,7 @@ struct WaybillSaveResult
 {
     WaybillSaveStatus status = WaybillSaveStatus::FileNotWritten;
     QString strMessage; // for the message window; empty for FileNotWritten
+    QString strPath;    // the waybill file written, or that could not be written
 };
 
 namespace WaybillSave {
@@ -34,6 +35,12 @@ namespace WaybillSave {
 // When that name is taken by a file or by a print log record, the next free second is used,
 // so two waybills saved within one second keep their own files and records.
 QString NewWaybillPath(const QString& programFolder, const QDateTime& now);
+
+// Saves a never-saved waybill under the name NewWaybillPath gives. The name is taken by
+// creating the file exclusively; when another writer created it first, the next free name
+// is taken, so two writers never share a file. The path is in the result.
+WaybillSaveResult SaveNewWaybill(const QString& programFolder, const WaybillData& data,
+                                 WaybillRecipient& recipient, int printed, const QDateTime& now);
 
 // Writes data to path and records the save in the print log with the given printed flag and
 // today's date. The recipient's phone has every "\n" sequence replaced by a blank and the

@@ -3,8 +3,15 @@
 #include "templates/XmlFile.h"
 #include "xml/XmlDocument.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
 
 using XmlFile::Q;
 using XmlFile::U16;
@@ -51,11 +58,104 @@ void NewLog(CXmlDocument& doc)
     doc.ResetPosition();
 }
 
-bool SaveLog(CXmlDocument& doc, const QString& programFolder)
+// How long a writer waits for another one to finish with the log before it gives up.
+constexpr int kLockWaitMs = 10000;
+
+// The log's lock: a write lock on "PrintLog.xml.lock" beside the log, held while it lives.
+// The lock file is never replaced (the log is, by every atomic write), so every writer locks
+// the same file. fcntl locks reach the server of a network folder (NFS, SMB); open file
+// description locks also keep two writers in one process apart, and a closed descriptor
+// elsewhere in the process cannot drop them.
+class LogLock
 {
-    // The folder ships with the program, but a missing one is no reason to lose the log.
-    QDir().mkpath(XmlFile::DataPath(programFolder, QStringLiteral("UsersLog")));
-    return XmlFile::Save(doc, LogPath(programFolder));
+public:
+    explicit LogLock(const QString& programFolder)
+    {
+        // The folder ships with the program, but a missing one is no reason to lose the log.
+        QDir().mkpath(XmlFile::DataPath(programFolder, QStringLiteral("UsersLog")));
+        const QByteArray path = QFile::encodeName(LogPath(programFolder) + QStringLiteral(".lock"));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            return;
+        QDeadlineTimer deadline(kLockWaitMs);
+        int pause = 1;
+        while (!TryLock()) {
+            if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || deadline.hasExpired()) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            QThread::msleep(pause);
+            pause = std::min(pause * 2, 50);
+        }
+    }
+    ~LogLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    LogLock(const LogLock&) = delete;
+    LogLock& operator=(const LogLock&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+
+private:
+    bool TryLock()
+    {
+        struct flock lock
+        {
+        };
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (::fcntl(m_fd, F_OFD_SETLK, &lock) == 0)
+            return true;
+        // A kernel or file system without description locks: the classic process lock.
+        return errno == EINVAL && ::fcntl(m_fd, F_SETLK, &lock) == 0;
+    }
+
+    int m_fd = -1;
+};
+
+// Adds the record as the root's last child, attributes in the order of a first save.
+bool AddRecord(CXmlDocument& doc, const PrintLogRecord& record)
+{
+    if (!XmlFile::AddLastChild(doc, kString))
+        return false;
+    doc.SetAttribute(u"Time", U16(record.strTime));
+    doc.SetAttribute(u"TemplateName", U16(record.strTemplateName));
+    doc.SetAttribute(u"Name", U16(record.strName));
+    doc.SetAttribute(u"Address", U16(record.strAddress));
+    doc.SetAttribute(u"Phone", U16(record.strPhone));
+    doc.SetAttribute(u"FileName", U16(record.strFileName));
+    doc.SetAttribute(u"View", U16(record.strView));
+    doc.SetAttribute(u"Print", U16(record.strPrint));
+    doc.SetAttribute(u"Key", U16(record.strKey));
+    doc.LeaveElement(); // the root is current again
+    return true;
+}
+
+enum class Missing { Fail, Begin };
+
+// Every change of the log goes through here: under the lock, the log is read afresh, edit
+// changes it with the root selected, and it is written back when edit returns true. A log
+// that exists but cannot be read or parsed is never written over; with Missing::Begin a
+// missing or empty one is begun afresh (an empty file holds nothing to lose).
+bool EditLog(const QString& programFolder, Missing missing,
+             const std::function<bool(CXmlDocument&)>& edit)
+{
+    const LogLock lock(programFolder);
+    if (!lock.held())
+        return false;
+    const QString path = LogPath(programFolder);
+    CXmlDocument doc;
+    const QFileInfo info(path);
+    if (missing == Missing::Begin && (!info.exists() || info.size() == 0))
+        NewLog(doc);
+    else if (!XmlFile::Load(doc, path))
+        return false;
+    if (!doc.FindElement() || !edit(doc))
+        return false;
+    return XmlFile::Save(doc, path);
 }
 
 } // namespace
@@ -142,11 +242,9 @@ QSet<QString> Keys(const QString& programFolder)
 bool UpdateRecord(const QString& programFolder, const QString& key, const QString& attribute,
                   const QString& value)
 {
-    CXmlDocument doc;
-    if (!XmlFile::Load(doc, LogPath(programFolder)) || !doc.FindElement() || !FindChild(doc, key))
-        return false;
-    doc.SetChildAttribute(U16(attribute), U16(value));
-    return SaveLog(doc, programFolder);
+    return EditLog(programFolder, Missing::Fail, [&](CXmlDocument& doc) {
+        return FindChild(doc, key) && doc.SetChildAttribute(U16(attribute), U16(value));
+    });
 }
 
 bool DeleteLine(const QString& programFolder, const QString& line)
@@ -163,73 +261,78 @@ bool MarkLine(const QString& programFolder, const QString& line, bool printed)
 
 bool MarkPrinted(const QString& programFolder, const QList<RecordRef>& records)
 {
-    CXmlDocument doc;
-    if (!XmlFile::Load(doc, LogPath(programFolder)) || !doc.FindElement())
-        return false;
-    // The keys by position first; another writer may have changed the log since the caller
-    // read it, so a position whose key differs falls back to the key.
-    QStringList keys;
-    while (doc.FindChildElement(kString))
-        keys.append(Q(doc.GetChildAttribute(u"Key")));
-    QSet<qsizetype> wanted;
-    for (const RecordRef& ref : records) {
-        qsizetype index = ref.nIndex;
-        if (index < 0 || index >= keys.size() || keys[index] != ref.strKey)
-            index = keys.indexOf(ref.strKey);
-        if (index >= 0)
-            wanted.insert(index);
-    }
-    if (wanted.isEmpty())
+    bool nothingToMark = false;
+    const bool written = EditLog(programFolder, Missing::Fail, [&](CXmlDocument& doc) {
+        // The keys by position first; another writer may have changed the log since the
+        // caller read it, so a position whose key differs falls back to the key.
+        QStringList keys;
+        while (doc.FindChildElement(kString))
+            keys.append(Q(doc.GetChildAttribute(u"Key")));
+        QSet<qsizetype> wanted;
+        for (const RecordRef& ref : records) {
+            qsizetype index = ref.nIndex;
+            if (index < 0 || index >= keys.size() || keys[index] != ref.strKey)
+                index = keys.indexOf(ref.strKey);
+            if (index >= 0)
+                wanted.insert(index);
+        }
+        if (wanted.isEmpty()) {
+            nothingToMark = true;
+            return false;
+        }
+        doc.ResetChildPosition();
+        for (qsizetype index = 0; doc.FindChildElement(kString); ++index) {
+            if (wanted.contains(index))
+                doc.SetChildAttribute(u"Print", u"1");
+        }
         return true;
-    doc.ResetChildPosition();
-    for (qsizetype index = 0; doc.FindChildElement(kString); ++index) {
-        if (wanted.contains(index))
-            doc.SetChildAttribute(u"Print", u"1");
-    }
-    return SaveLog(doc, programFolder);
+    });
+    return written || nothingToMark;
 }
 
 bool ClearAll(const QString& programFolder)
 {
+    const LogLock lock(programFolder);
     CXmlDocument doc;
     NewLog(doc);
-    return SaveLog(doc, programFolder);
+    return lock.held() && XmlFile::Save(doc, LogPath(programFolder));
 }
 
 SaveRecordResult RecordSave(const QString& programFolder, const PrintLogRecord& record)
 {
-    const QString path = LogPath(programFolder);
-    CXmlDocument doc;
-    // An empty file holds nothing to lose: it is begun afresh like a missing one.
-    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
-        NewLog(doc);
-    else if (!XmlFile::Load(doc, path))
-        return SaveRecordResult::NotWritten;
-    if (!doc.FindElement())
-        return SaveRecordResult::NotWritten;
-
     SaveRecordResult result = SaveRecordResult::Modified;
-    if (FindChild(doc, record.strKey)) {
-        doc.SetChildAttribute(u"TemplateName", U16(record.strTemplateName));
-        doc.SetChildAttribute(u"Name", U16(record.strName));
-        doc.SetChildAttribute(u"Address", U16(record.strAddress));
-        doc.SetChildAttribute(u"Phone", U16(record.strPhone));
-        doc.SetChildAttribute(u"Print", U16(record.strPrint));
-    } else {
+    const bool written = EditLog(programFolder, Missing::Begin, [&](CXmlDocument& doc) {
+        if (FindChild(doc, record.strKey)) {
+            doc.SetChildAttribute(u"TemplateName", U16(record.strTemplateName));
+            doc.SetChildAttribute(u"Name", U16(record.strName));
+            doc.SetChildAttribute(u"Address", U16(record.strAddress));
+            doc.SetChildAttribute(u"Phone", U16(record.strPhone));
+            doc.SetChildAttribute(u"Print", U16(record.strPrint));
+            return true;
+        }
         result = SaveRecordResult::Added;
-        if (!XmlFile::AddLastChild(doc, kString))
-            return SaveRecordResult::NotWritten;
-        doc.SetAttribute(u"Time", U16(record.strTime));
-        doc.SetAttribute(u"TemplateName", U16(record.strTemplateName));
-        doc.SetAttribute(u"Name", U16(record.strName));
-        doc.SetAttribute(u"Address", U16(record.strAddress));
-        doc.SetAttribute(u"Phone", U16(record.strPhone));
-        doc.SetAttribute(u"FileName", U16(record.strFileName));
-        doc.SetAttribute(u"View", U16(record.strView));
-        doc.SetAttribute(u"Print", U16(record.strPrint));
-        doc.SetAttribute(u"Key", U16(record.strKey));
-    }
-    return SaveLog(doc, programFolder) ? result : SaveRecordResult::NotWritten;
+        return AddRecord(doc, record);
+    });
+    return written ? result : SaveRecordResult::NotWritten;
+}
+
+int AddMissingRecords(const QString& programFolder, const QList<PrintLogRecord>& records)
+{
+    if (records.isEmpty())
+        return 0;
+    int added = 0;
+    const bool written = EditLog(programFolder, Missing::Begin, [&](CXmlDocument& doc) {
+        for (const PrintLogRecord& record : records) {
+            doc.ResetChildPosition();
+            if (FindChild(doc, record.strKey))
+                continue;
+            if (!AddRecord(doc, record))
+                return false;
+            ++added;
+        }
+        return added > 0;
+    });
+    return written ? added : 0;
 }
 
 } // namespace PrintLog

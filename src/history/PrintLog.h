@@ -13,7 +13,11 @@
 // key. "View" "0" deletes a record from the history; "Print" "1"/"0" is printed/unprinted.
 //
 // Every operation reads the file afresh and writes it back whole and atomically; a log that
-// exists but cannot be read or parsed is never written over.
+// exists but cannot be read or parsed is never written over. Every change below (UpdateRecord
+// and what builds on it, MarkPrinted, ClearAll, RecordSave) holds the log's advisory lock from
+// reading to writing, so writers in several processes, also on desks sharing a network
+// folder, never lose each other's changes. Whoever changes the log goes through them. A
+// writer that cannot get the lock within a few seconds changes nothing and says so.
 struct PrintLogRecord
 {
     QString strTime;         // "Time": date of the first save, "%Y-%m-%d"
@@ -86,5 +90,9 @@ enum class SaveRecordResult { Added, Modified, NotWritten };
 // order (Added). A missing log is first created as ClearAll does. NotWritten when the log
 // exists but cannot be read or parsed, or cannot be written.
 SaveRecordResult RecordSave(const QString& programFolder, const PrintLogRecord& record);
+
+// Adds each record whose key has no record yet, as RecordSave adds a new one, in one write.
+// The number added (0 when nothing could be written).
+int AddMissingRecords(const QString& programFolder, const QList<PrintLogRecord>& records);
 
 } // namespace PrintLog

@@ -2,6 +2,8 @@
 
 #include "document/DolvaneDoc.h"
 #include "document/WaybillPrinting.h"
+#include "history/PrintLogRepair.h"
+#include "panes/OutputWnd.h"
 #include "shell/AboutDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandRegistry.h"
@@ -13,6 +15,7 @@
 #include "shell/ribbon/RibbonBar.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -76,6 +79,7 @@ CDolvaneApp::CommandLine CDolvaneApp::ParseCommandLine(const QStringList& argume
 
 bool CDolvaneApp::InitInstance(const QStringList& arguments, bool showWindow)
 {
+    const QDateTime started = QDateTime::currentDateTime();
     const CommandLine cmd = ParseCommandLine(arguments);
 
     if (cmd.action == CommandLine::Action::Print || cmd.action == CommandLine::Action::PrintTo) {
@@ -97,6 +101,9 @@ bool CDolvaneApp::InitInstance(const QStringList& arguments, bool showWindow)
 
     m_pFrame = std::make_unique<CMainFrame>(m_strProgramFolder);
     m_pFrame->SetOpenDocument([this](const QString& path) { return OpenDocumentFile(path); });
+    // What a killed or crashed earlier run left behind is put right before any work starts.
+    for (const QString& line : PrintLogRepair::AtStartup(m_strProgramFolder, started))
+        m_pFrame->outputWnd()->AddMessage(line, 1);
     RegisterCommands();
     connect(m_pFrame->ribbon(), &CRibbonBar::recentFileActivated, this,
             [this](const QString& path) {

@@ -1,5 +1,6 @@
 #include "xml/XmlDocument.h"
 
+#include "xml/AtomicFile.h"
 #include "xml/XmlEncoding.h"
 
 #include <algorithm>
@@ -2027,64 +2028,14 @@ struct CXmlDocument::Impl
                bytes.starts_with("\xFE\xFF");
     }
 
-    // Writes a temporary file beside the target, flushes it to disk and renames it over the
-    // target, so the target is either the old file or the whole new one.
+    // The target is either the old file or the whole new one (AtomicFile).
     bool Save(const std::filesystem::path& path)
     {
         m_strResult.clear();
         const std::string bytes = EncodeForSave();
-        std::error_code ec;
-        std::filesystem::path target = path;
-        if (std::filesystem::is_symlink(path, ec)) {
-            const auto resolved = std::filesystem::canonical(path, ec);
-            if (!ec)
-                target = resolved;
-        }
-        const std::filesystem::path folder =
-            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(temp.data());
-        if (fd < 0) {
-            ReportFileError(errno);
-            return false;
-        }
-        int error = 0;
-        struct stat st
-        {
-        };
-        mode_t mode;
-        if (::stat(target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        for (size_t done = 0; done < bytes.size() && error == 0;) {
-            const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno != EINTR)
-                error = errno;
-            else if (put > 0)
-                done += size_t(put);
-        }
-        if (error == 0 && ::fchmod(fd, mode) != 0)
-            error = errno;
-        if (error == 0 && ::fsync(fd) != 0)
-            error = errno;
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-        if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
-            error = errno;
-        if (error != 0) {
-            ::unlink(temp.c_str());
+        if (const int error = AtomicFile::Write(path, bytes)) {
             ReportFileError(error);
             return false;
-        }
-        // The rename itself is made durable by flushing the folder.
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
         }
         Report("write", "encoding", m_strWriteEncoding, "length", (long long)m_nWriteLength);
         return true;

@@ -1,5 +1,8 @@
 #include "document/WaybillFile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +119,9 @@ TEST(WaybillFile, DamagedBytesAreReportedAtOnce)
         header + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
         header + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
         header + Bytes({0x10, 0x00}) + empty,
+        // more values than any waybill has, each an empty 8-bit string of one byte: every
+        // byte of such a file would cost a list entry many times its size
+        header + Bytes({0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}) + QByteArray(65536, '\0'),
     };
     for (const QByteArray& bytes : hostile)
         EXPECT_FALSE(WaybillFile::FromBytes(bytes, back)) << bytes.toHex().toStdString();
@@ -123,6 +129,22 @@ TEST(WaybillFile, DamagedBytesAreReportedAtOnce)
     // A load whose template image is missing reads the header alone.
     EXPECT_TRUE(
         WaybillFile::FromBytes(header + Bytes({0x10, 0x00}), back, WaybillFile::Extent::Header));
+
+    // A file beyond any waybill's size is damaged before it is read; what the reader would
+    // refuse is never written.
+    QTemporaryDir dir;
+    QFile huge(dir.filePath("huge.wbx"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.write(good) == good.size() &&
+                huge.resize((qint64(64) << 20) + 1));
+    huge.close();
+    EXPECT_EQ(WaybillFile::ReadFile(huge.fileName(), back), WaybillFile::ReadResult::Damaged);
+    WaybillData many;
+    many.arrValues = QStringList(65536, QString());
+    int error = 0;
+    EXPECT_FALSE(WaybillFile::WriteFile(dir.filePath("many.wbx"), many,
+                                        AtomicFile::Mode::Replace, &error));
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_FALSE(QFile::exists(dir.filePath("many.wbx")));
 }
 
 } // namespace
