@@ -151,18 +151,23 @@ bool piecesFitLayout(const QString& text, bool layoutA, const DivisionTable& tab
 }
 
 // Inserts one line break where the address first reaches the line width. Prefix widths grow
-// with the prefix, so the first prefix that reaches it is found by halving, which keeps a huge
-// pasted text from costing a measure of every one of its prefixes.
+// with the prefix, so the first prefix that reaches it is found by doubling a short prefix
+// until it reaches the width and then halving between the last two: a line is a few dozen
+// characters, so only short prefixes are measured, however long the pasted text.
 QString breakLongAddress(const QString& address, const TextWidthMeasure& width)
 {
     const qsizetype n = address.size();
     if (!width || n == 0)
         return address;
     const auto reaches = [&](qsizetype i) { return width(address.left(i)) >= kAddressLineWidth; };
-    if (!reaches(n - 1))
-        return address;
     qsizetype lo = 0;
-    qsizetype hi = n - 1;
+    qsizetype hi = std::min<qsizetype>(16, n - 1);
+    while (!reaches(hi)) {
+        if (hi == n - 1)
+            return address;
+        lo = hi + 1;
+        hi = std::min(hi * 2, n - 1);
+    }
     while (lo < hi) {
         const qsizetype mid = lo + (hi - lo) / 2;
         if (reaches(mid))

@@ -194,15 +194,19 @@ TEST(OrderAnalysis, BreaksALongAddressOnce)
     EXPECT_EQ(addressOf(first + wide + QString::fromUtf8("号楼")),
               first + QStringLiteral("\\n") + wide + QString::fromUtf8("号楼"));
 
-    // A huge paste costs a few measures, not one per character.
+    // A huge paste costs a few measures of short prefixes, not one per character nor one of
+    // the whole text.
     int measures = 0;
+    qsizetype measured = 0;
     const QString huge = QString(200000, u'号') + QString::fromUtf8("， 1， 张三， 1");
     const OrderAnalysis r = AnalyseOrderText(huge, ModeTaobao, 0, [&](const QString& s) {
         ++measures;
+        measured += s.size();
         return TenPixels(s);
     });
     EXPECT_EQ(r.address.indexOf(QStringLiteral("\\n")), 23);
-    EXPECT_LT(measures, 64);
+    EXPECT_LT(measures, 16);
+    EXPECT_LT(measured, 400);
 }
 
 TEST(OrderAnalysis, RecipientFieldValuesFollowRoleCodes)
