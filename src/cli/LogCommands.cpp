@@ -2,14 +2,42 @@
 
 #include "cli/CliCommand.h"
 #include "history/PrintLog.h"
-#include "templates/XmlFile.h"
-#include "xml/XmlDocument.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdio>
 
 namespace {
+
+// Standard output, written in large pieces.
+class Output
+{
+public:
+    ~Output() { flush(); }
+    void write(const QByteArray& bytes)
+    {
+        m_buffer += bytes;
+        if (m_buffer.size() >= (1 << 16))
+            flush();
+    }
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), stdout);
+        m_buffer.clear();
+    }
+    // False when anything could not be written (a full disk, a closed pipe).
+    bool finish()
+    {
+        flush();
+        return std::fflush(stdout) == 0 && !std::ferror(stdout);
+    }
+
+private:
+    QByteArray m_buffer;
+};
 
 int LogCommand(const CliContext& ctx)
 {
@@ -17,16 +45,13 @@ int LogCommand(const CliContext& ctx)
         CliErr(QStringLiteral("usage: dolvane-cli log list\n"));
         return 2;
     }
-    // An empty log and one that cannot be read both list nothing; only the first is no error.
-    const QString path = PrintLog::LogPath(ctx.programFolder);
-    CXmlDocument doc;
-    if (!XmlFile::Load(doc, path)) {
-        CliErr(QStringLiteral("dolvane-cli: cannot read the print log %1\n").arg(path));
-        return 1;
-    }
-    QJsonArray records;
-    for (const PrintLogRecord& r : PrintLog::Records(ctx.programFolder)) {
-        records.append(QJsonObject{
+    // The JSON array is written one record at a time, each in the layout the whole array
+    // would have, so a long log never has to be held twice over. An empty log lists nothing;
+    // one that cannot be read is an error, told before anything is written.
+    Output out;
+    bool first = true;
+    const bool read = PrintLog::ForEachRecord(ctx.programFolder, [&](const PrintLogRecord& r) {
+        const QJsonObject record{
             {QStringLiteral("Time"), r.strTime},
             {QStringLiteral("TemplateName"), r.strTemplateName},
             {QStringLiteral("Name"), r.strName},
@@ -36,9 +61,23 @@ int LogCommand(const CliContext& ctx)
             {QStringLiteral("View"), r.strView},
             {QStringLiteral("Print"), r.strPrint},
             {QStringLiteral("Key"), r.strKey},
-        });
+        };
+        // "[\n" + the record + "\n]\n": the record alone is the middle.
+        const QByteArray one = QJsonDocument(QJsonArray{record}).toJson();
+        out.write(first ? QByteArrayLiteral("[\n") : QByteArrayLiteral(",\n"));
+        out.write(one.mid(2, one.size() - 5));
+        first = false;
+    });
+    if (!read) {
+        CliErr(QStringLiteral("dolvane-cli: cannot read the print log %1\n")
+                   .arg(PrintLog::LogPath(ctx.programFolder)));
+        return 1;
     }
-    CliOut(QString::fromUtf8(QJsonDocument(records).toJson()));
+    out.write(first ? QByteArrayLiteral("[\n]\n") : QByteArrayLiteral("\n]\n"));
+    if (!out.finish()) {
+        CliErr(QStringLiteral("dolvane-cli: the list could not be written completely\n"));
+        return 1;
+    }
     return 0;
 }
 

@@ -212,14 +212,22 @@ QStringList HistoryLines(const QString& programFolder, HistoryList list)
 
 QList<PrintLogRecord> Records(const QString& programFolder)
 {
-    CXmlDocument doc;
-    XmlFile::Load(doc, LogPath(programFolder));
     QList<PrintLogRecord> records;
-    if (!doc.FindElement())
-        return records;
-    while (doc.FindChildElement(kString))
-        records.append(ReadChild(doc));
+    ForEachRecord(programFolder, [&](const PrintLogRecord& r) { records.append(r); });
     return records;
+}
+
+bool ForEachRecord(const QString& programFolder,
+                   const std::function<void(const PrintLogRecord&)>& visit)
+{
+    CXmlDocument doc;
+    if (!XmlFile::Load(doc, LogPath(programFolder)))
+        return false;
+    if (doc.FindElement()) {
+        while (doc.FindChildElement(kString))
+            visit(ReadChild(doc));
+    }
+    return true;
 }
 
 std::optional<PrintLogRecord> FindRecord(const QString& programFolder, const QString& key)

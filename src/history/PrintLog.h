@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The print log "UsersLog/PrintLog.xml": one "String" record per saved waybill, oldest first,
@@ -55,6 +56,10 @@ QStringList HistoryLines(const QString& programFolder, HistoryList list);
 
 // Every record, oldest first; empty when the log is missing or unreadable.
 QList<PrintLogRecord> Records(const QString& programFolder);
+// Visits every record, oldest first, without holding them all; false, visiting none, when
+// the log is missing or cannot be read or parsed.
+bool ForEachRecord(const QString& programFolder,
+                   const std::function<void(const PrintLogRecord&)>& visit);
 
 std::optional<PrintLogRecord> FindRecord(const QString& programFolder, const QString& key);
 // Every key in the log.
