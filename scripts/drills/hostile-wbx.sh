@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Hostile and extreme waybill files: each is read by the waybill reader and shown by
+# dolvane-cli, and the peak resident memory of each run may exceed that of a tiny file by at
+# most 4 times the file's size plus 8 MB. Files beyond what a waybill can be must be reported
+# as damaged. (Showing the largest sound waybill as JSON costs dolvane-cli more than that: its
+# one long value is converted several times over. That figure is printed, not judged.)
+. "$(dirname "$0")/lib.sh"
+CLI=$PROGRAM/dolvane-cli
+files=$work/files
+mkdir -p "$files"
+"$DRILL" hostile "$files" || fail "could not write the files"
+
+peak() { "$DRILL" peak-rss "$@"; } # prints "<exit code> <peak kB>"
+read -r _ reader_base <<<"$(peak "$DRILL" read "$files/small.wbx")"
+read -r _ cli_base <<<"$(peak "$CLI" wbx show "$files/small.wbx")"
+echo "tiny file: reader $reader_base kB, dolvane-cli $cli_base kB"
+
+status=0
+# file, the reader's exit code (0 read, 2 damaged), dolvane-cli's (0 shown, 1 refused; "shown":
+# shown, memory not judged)
+while read -r name want_read want_cli; do
+    f=$files/$name
+    size_kb=$(( $(stat -c %s "$f") / 1024 ))
+    read -r code rss <<<"$(peak "$DRILL" read "$f")"
+    limit=$((reader_base + 4 * size_kb + 8192))
+    verdict=ok
+    [ "$code" = "$want_read" ] && [ "$rss" -le "$limit" ] || { verdict=FAULT; status=1; }
+    printf '%-22s %8d kB  reader: exit %s, peak %7d kB (limit %7d)  %s\n' \
+        "$name" "$size_kb" "$code" "$rss" "$limit" "$verdict"
+    read -r code rss <<<"$(peak "$CLI" wbx show "$f")"
+    limit=$((cli_base + 4 * size_kb + 8192))
+    verdict=ok
+    if [ "$want_cli" = shown ]; then
+        verdict="(not judged)"
+        [ "$code" = 0 ] || { verdict=FAULT; status=1; }
+    elif [ "$code" != "$want_cli" ] || [ "$rss" -gt "$limit" ]; then
+        verdict=FAULT
+        status=1
+    fi
+    printf '%-22s %8s     dolvane-cli: exit %s, peak %7d kB (limit %7d)  %s\n' \
+        "" "" "$code" "$rss" "$limit" "$verdict"
+done <<'LIST'
+empty-values-10M.wbx 2 1
+empty-values-50M.wbx 2 1
+sparse-1G.wbx 2 1
+most-values.wbx 0 0
+long-value-60M.wbx 0 shown
+LIST
+[ "$status" = 0 ] || fail "a file was misjudged or took too much memory"
+echo "PASSED"
