@@ -194,15 +194,12 @@ bool CDolvaneDoc::OnSaveDocument(const QString& path)
     WaybillRecipient recipient{m_strRecipientName, m_strRecipientPhone, m_strRecipientAddress};
     // An empty path saves a new waybill under the standard name.
     const WaybillSaveResult result =
-        path.isEmpty()
-            ? WaybillSave::SaveNewWaybill(m_strProgramFolder, data, recipient, m_bPrinted,
-                                          QDateTime::currentDateTime())
-            : WaybillSave::SaveWaybill(m_strProgramFolder, path, data, recipient, m_bPrinted,
-                                       QDate::currentDate());
+        path.isEmpty() ? WaybillSave::SaveNewWaybill(m_strProgramFolder, data, recipient,
+                                                     m_bPrinted, QDateTime::currentDateTime())
+                       : WaybillSave::SaveWaybill(m_strProgramFolder, path, data, recipient,
+                                                  m_bPrinted, QDate::currentDate());
     if (result.status == WaybillSaveStatus::FileNotWritten) {
-        CPromptService::warn(CMainFrame::instance(),
-                             QStringLiteral("无法保存文件 %1。\n请检查文件夹是否存在以及是否可写。")
-                                 .arg(QDir::toNativeSeparators(result.strPath)));
+        CPromptService::warn(CMainFrame::instance(), WaybillSave::FailureMessage(result));
         return false;
     }
     // The log's forms of phone and address stay in the document.

@@ -3,6 +3,7 @@
 #include "history/PrintLog.h"
 #include "templates/XmlFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -80,10 +81,10 @@ WaybillSaveResult SaveWaybill(const QString& programFolder, const QString& path,
                               const WaybillData& data, WaybillRecipient& recipient, int printed,
                               const QDate& today)
 {
-    if (!WaybillFile::WriteFile(path, data)) {
-        WaybillSaveResult result;
-        result.strPath = path;
-        return result;
+    WaybillSaveResult failed;
+    if (!WaybillFile::WriteFile(path, data, AtomicFile::Mode::Replace, &failed.nError)) {
+        failed.strPath = path;
+        return failed;
     }
     return RecordSaved(programFolder, path, data, recipient, printed, today);
 }
@@ -99,16 +100,37 @@ WaybillSaveResult SaveNewWaybill(const QString& programFolder, const WaybillData
         t = FreeNameTime(folder, keys, t);
         const QString path = PathAt(folder, t);
         failed.strPath = path;
-        int error = 0;
         // The name is taken only by creating the file: a writer that lost the race to
         // another one (another window, dolvane-cli, another desk) moves on to the next name.
-        if (WaybillFile::WriteFile(path, data, AtomicFile::Mode::CreateNew, &error))
+        if (WaybillFile::WriteFile(path, data, AtomicFile::Mode::CreateNew, &failed.nError))
             return RecordSaved(programFolder, path, data, recipient, printed, now.date());
-        if (error != EEXIST)
+        if (failed.nError != EEXIST)
             break;
         t = t.addSecs(1);
     }
     return failed;
+}
+
+QString FailureMessage(const WaybillSaveResult& result)
+{
+    QString advice;
+    switch (result.nError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        advice = QStringLiteral("磁盘空间不足,原有文件未被改动。");
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        advice = QStringLiteral("文件或文件夹是只读的,原有文件未被改动。");
+        break;
+    default:
+        advice = QStringLiteral("请检查文件夹是否存在以及是否可写。");
+        break;
+    }
+    return QStringLiteral("无法保存文件 %1。\n").arg(QDir::toNativeSeparators(result.strPath)) +
+           advice;
 }
 
 } // namespace WaybillSave

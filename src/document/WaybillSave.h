@@ -27,6 +27,7 @@ struct WaybillSaveResult
     WaybillSaveStatus status = WaybillSaveStatus::FileNotWritten;
     QString strMessage; // for the message window; empty for FileNotWritten
     QString strPath;    // the waybill file written, or that could not be written
+    int nError = 0;     // FileNotWritten: the error number of the failed step
 };
 
 namespace WaybillSave {
@@ -48,5 +49,9 @@ WaybillSaveResult SaveNewWaybill(const QString& programFolder, const WaybillData
 WaybillSaveResult SaveWaybill(const QString& programFolder, const QString& path,
                               const WaybillData& data, WaybillRecipient& recipient, int printed,
                               const QDate& today);
+
+// The operator's message for a waybill file that could not be written: the file, then what
+// to do about the error (a full disk, a read-only file or folder, anything else).
+QString FailureMessage(const WaybillSaveResult& result);
 
 } // namespace WaybillSave

@@ -96,6 +96,10 @@ TEST_F(SafeWrite, FullDiskReportsFailureAndKeepsEveryFile)
             result = save(c.path, c.data);
         }
         EXPECT_EQ(result.status, c.status) << c.what;
+        if (c.status == WaybillSaveStatus::FileNotWritten) {
+            EXPECT_TRUE(
+                WaybillSave::FailureMessage(result).contains(QStringLiteral("磁盘空间不足")));
+        }
         EXPECT_EQ(folder.read("UsersData/old.wbx"), WaybillFile::ToBytes(oldData)) << c.what;
         EXPECT_EQ(folder.read("UsersLog/PrintLog.xml"), kLog) << c.what;
     }
@@ -111,7 +115,9 @@ TEST_F(SafeWrite, ReadOnlyFilesAreRefusedAndModesKept)
     const QString log = folder.file("UsersLog/PrintLog.xml");
 
     ::chmod(QFile::encodeName(wbx).constData(), 0444);
-    EXPECT_EQ(save(wbx, data).status, WaybillSaveStatus::FileNotWritten);
+    const WaybillSaveResult refused = save(wbx, data);
+    EXPECT_EQ(refused.status, WaybillSaveStatus::FileNotWritten);
+    EXPECT_TRUE(WaybillSave::FailureMessage(refused).contains(QStringLiteral("只读")));
     EXPECT_EQ(folder.read("UsersData/old.wbx"), WaybillFile::ToBytes(oldData));
 
     ::chmod(QFile::encodeName(wbx).constData(), 0640);

@@ -1,10 +1,15 @@
 #include "shell/DolvaneApp.h"
 
 #include "ShellFixture.h"
+#include "document/WaybillFile.h"
+#include "history/PrintLog.h"
+#include "panes/OutputWnd.h"
 #include "shell/CommandIds.h"
 #include "shell/ContextMenuManager.h"
 
 #include <QAction>
+#include <QFile>
+#include <QListWidget>
 #include <QMenu>
 
 using Action = CDolvaneApp::CommandLine::Action;
@@ -59,6 +64,26 @@ TEST_F(DolvaneAppTest, StartsWithAnUntitledDocumentAndItsCommands)
     CFileDialogService::queuePath(QString());
     EXPECT_TRUE(Commands().execute(Cmd::FileOpen));
     EXPECT_EQ(app->mainFrame()->windowTitle(), QStringLiteral("无标题 - Quillmere快递单打印"));
+}
+
+TEST_F(DolvaneAppTest, StartUpGivesAnUnrecordedWaybillItsRecord)
+{
+    // A waybill an interrupted run wrote but never logged.
+    const QString orphan = folder.file("UsersData/20240102030405.wbx");
+    ASSERT_TRUE(WaybillFile::WriteFile(orphan, WaybillData{"a.png", "EMS", 1, 1, {"v"}}));
+    QFile file(orphan);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    app = std::make_unique<CDolvaneApp>(folder.path());
+    ASSERT_TRUE(app->InitInstance({}, false));
+    EXPECT_TRUE(PrintLog::FindRecord(folder.path(), "20240102030405").has_value());
+    QListWidget* messages = app->mainFrame()->outputWnd()->messageList();
+    ASSERT_GT(messages->count(), 0);
+    EXPECT_TRUE(
+        messages->item(messages->count() - 1)->text().contains(QStringLiteral("找回了 1 个")));
 }
 
 TEST_F(DolvaneAppTest, PrintingFromTheCommandLineShowsNoWindow)
