@@ -10,6 +10,7 @@
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 #include <unistd.h>
 
@@ -74,7 +75,13 @@ public:
         // The folder ships with the program, but a missing one is no reason to lose the log.
         QDir().mkpath(XmlFile::DataPath(programFolder, QStringLiteral("UsersLog")));
         const QByteArray path = QFile::encodeName(LogPath(programFolder) + QStringLiteral(".lock"));
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Whoever may write the log's folder may take its lock: a lock file made by one user
+        // of a shared folder is opened for writing by the others too.
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            ::fchmod(m_fd, 0666);
+        else if (errno == EEXIST)
+            m_fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
         if (m_fd < 0)
             return;
         QDeadlineTimer deadline(kLockWaitMs);
