@@ -10,8 +10,8 @@
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using XmlFile::Q;

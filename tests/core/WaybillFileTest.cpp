@@ -141,8 +141,8 @@ TEST(WaybillFile, DamagedBytesAreReportedAtOnce)
     WaybillData many;
     many.arrValues = QStringList(65536, QString());
     int error = 0;
-    EXPECT_FALSE(WaybillFile::WriteFile(dir.filePath("many.wbx"), many,
-                                        AtomicFile::Mode::Replace, &error));
+    EXPECT_FALSE(
+        WaybillFile::WriteFile(dir.filePath("many.wbx"), many, AtomicFile::Mode::Replace, &error));
     EXPECT_EQ(error, EFBIG);
     EXPECT_FALSE(QFile::exists(dir.filePath("many.wbx")));
 }
