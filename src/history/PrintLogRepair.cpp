@@ -18,12 +18,16 @@ namespace {
 // The folders the program writes data files into.
 const char* const kDataFolders[] = {"", "Element", "Coordinate", "UsersData", "UsersLog"};
 
-bool IsOurTemporary(const QString& name)
+bool IsOurTemporary(const QFileInfo& file)
 {
-    // Earlier versions named theirs "." + file name + "." + six characters.
-    static const QRegularExpression earlier(QStringLiteral("^\\..+\\.(xml|wbx)\\.[A-Za-z0-9]{6}$"));
-    return AtomicFile::IsTemporaryName(QFile::encodeName(name).toStdString()) ||
-           earlier.match(name).hasMatch();
+    const QString name = file.fileName();
+    if (AtomicFile::IsTemporaryName(QFile::encodeName(name).toStdString()))
+        return true;
+    // Earlier versions named theirs "." + file name + "." + six characters, for XML files;
+    // such a name counts only beside the file it was written for.
+    static const QRegularExpression earlier(QStringLiteral("^\\.(.+\\.xml)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = earlier.match(name);
+    return match.hasMatch() && QFileInfo::exists(file.dir().filePath(match.captured(1)));
 }
 
 void RemoveStaleTemporaries(const QString& programFolder, const QDateTime& notAfter)
@@ -33,7 +37,7 @@ void RemoveStaleTemporaries(const QString& programFolder, const QDateTime& notAf
         const QFileInfoList files =
             dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
         for (const QFileInfo& file : files) {
-            if (IsOurTemporary(file.fileName()) && file.lastModified() < notAfter)
+            if (IsOurTemporary(file) && file.lastModified() < notAfter)
                 QFile::remove(file.filePath());
         }
     }

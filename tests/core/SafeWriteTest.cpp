@@ -242,6 +242,7 @@ TEST(PrintLogRepair, StartUpRemovesOurStaleTemporariesAndRecordsOrphanedWaybills
     const File files[] = {
         {"UsersLog/.PrintLog.xml.dolvane-Ab12Cd", kLog, before, false},
         {"UsersLog/.PrintLog.xml.Ab12Cd", kLog, before, false},       // an earlier version's
+        {"UsersLog/.Notes.xml.backup", "", before, true},             // no Notes.xml beside it
         {"UsersLog/.PrintLog.xml.dolvane-Fresh1", kLog, after, true}, // a writer at work
         {"UsersLog/PrintLog.xml.lock", "", before, true},
         {"UsersLog/.PrintLog.xml.swp", "", before, true}, // not ours
