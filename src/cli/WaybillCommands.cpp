@@ -54,15 +54,15 @@ int Save(const CliContext& ctx)
         else if (fields[k].role == 3)
             recipient.strAddress = value;
     }
-    const QString path = WaybillSave::NewWaybillPath(folder, QDateTime::currentDateTime());
+    // Taken by exclusive creation, so a window saving at the same time keeps its own name.
     const WaybillSaveResult result =
-        WaybillSave::SaveWaybill(folder, path, data, recipient, 0, QDate::currentDate());
+        WaybillSave::SaveNewWaybill(folder, data, recipient, 0, QDateTime::currentDateTime());
     if (result.status == WaybillSaveStatus::FileNotWritten) {
-        CliErr(QStringLiteral("dolvane-cli: cannot write %1\n").arg(path));
+        CliErr(QStringLiteral("dolvane-cli: cannot write %1\n").arg(result.strPath));
         return 1;
     }
     const QJsonObject out{
-        {QStringLiteral("path"), path},
+        {QStringLiteral("path"), result.strPath},
         {QStringLiteral("logged"), result.status != WaybillSaveStatus::LogNotWritten},
         {QStringLiteral("message"), result.strMessage},
     };
