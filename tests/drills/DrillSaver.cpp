@@ -15,7 +15,9 @@
 //       Checks the folder against the journals: the log and every waybill parse; every file
 //       holds the last reported save or the save that was under way when a run ended; every
 //       reported save has its log record with the recipient it was saved with; no two
-//       writers shared a file. --repair first does what the program's start-up does and then
+//       writers shared a file (a journal may also come from another writer, such as
+//       dolvane-cli, with "ok <path> <hash> logged" lines: those records are only looked
+//       for). --repair first does what the program's start-up does and then
 //       also checks that no temporary file is left and every waybill has its record.
 #include "document/WaybillSave.h"
 #include "history/PrintLog.h"
@@ -237,7 +239,7 @@ int Check(const QString& folder, bool repair, const QStringList& journals)
         if (records.contains(key)) {
             // A record updated by a reported save names the content it was saved with.
             const QString status = lastOkStatus.value(path);
-            if (lastOk.value(path) == hash && status != u"lognotwritten" &&
+            if (lastOk.value(path) == hash && (status == u"added" || status == u"modified") &&
                 records[key].strName != hash)
                 fault(QStringLiteral("the record of %1 lost its last update").arg(path));
         } else if (repair || (lastOk.contains(path) && lastOkStatus[path] != u"lognotwritten")) {
