@@ -1,6 +1,6 @@
 #include "document/WaybillFile.h"
 
-#include "xml/AtomicFile.h"
+#include "templates/XmlFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -234,9 +234,7 @@ bool WriteFile(const QString& path, const WaybillData& data, AtomicFile::Mode mo
     if (data.arrValues.size() <= qsizetype(kMostValues)) {
         const QByteArray bytes = ToBytes(data);
         if (bytes.size() <= kLargestFile)
-            failure =
-                AtomicFile::Write(QFile::encodeName(path).toStdString(),
-                                  std::string_view(bytes.constData(), size_t(bytes.size())), mode);
+            failure = XmlFile::WriteBytes(path, bytes, mode);
     }
     if (error)
         *error = failure;

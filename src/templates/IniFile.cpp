@@ -4,7 +4,6 @@
 #include "xml/XmlEncoding.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <string>
 
@@ -84,8 +83,7 @@ bool CIniFile::Save(const QString& path) const
     QByteArray bytes;
     for (const Line& line : m_lines)
         bytes += line.text.toUtf8() + "\r\n";
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return XmlFile::WriteBytes(path, bytes) == 0;
 }
 
 const CIniFile::Line* CIniFile::Find(const QString& section, const QString& key) const

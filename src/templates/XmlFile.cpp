@@ -30,6 +30,12 @@ bool Save(CXmlDocument& doc, const QString& path)
     return doc.SaveFile(NativePath(path));
 }
 
+int WriteBytes(const QString& path, const QByteArray& bytes, AtomicFile::Mode mode)
+{
+    return AtomicFile::Write(NativePath(path),
+                             std::string_view(bytes.constData(), size_t(bytes.size())), mode);
+}
+
 bool AddLastChild(CXmlDocument& doc, const char16_t* name)
 {
     if (!doc.EnterElement())

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "xml/AtomicFile.h"
+
+#include <QByteArray>
 #include <QString>
 #include <string>
 
@@ -29,6 +32,9 @@ inline QString Q(const std::u16string& text)
 bool Load(CXmlDocument& doc, const QString& path);
 // Atomic, durable write of the whole document.
 bool Save(CXmlDocument& doc, const QString& path);
+// Atomic, durable write of a data file that is not XML (AtomicFile): 0 or the error number.
+int WriteBytes(const QString& path, const QByteArray& bytes,
+               AtomicFile::Mode mode = AtomicFile::Mode::Replace);
 
 // With the root selected as the current element (FindElement): adds an empty element named
 // name after the root's last child and selects it as the current element, so SetAttribute

@@ -4,6 +4,7 @@
 #include "document/WaybillSave.h"
 #include "history/PrintLog.h"
 #include "history/PrintLogRepair.h"
+#include "templates/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,17 @@ TEST_F(SafeWrite, FullDiskReportsFailureAndKeepsEveryFile)
         EXPECT_EQ(folder.read("UsersData/old.wbx"), WaybillFile::ToBytes(oldData)) << c.what;
         EXPECT_EQ(folder.read("UsersLog/PrintLog.xml"), kLog) << c.what;
     }
+    // A package description is written the same way.
+    folder.write("TempFiles/Template.ini", "[Main]\r\nName=old\r\n");
+    CIniFile ini;
+    ini.SetString("Main", "Name", QString(400, u'x'));
+    {
+        const FullDisk full(100);
+        EXPECT_FALSE(ini.Save(folder.file("TempFiles/Template.ini")));
+    }
+    EXPECT_EQ(folder.read("TempFiles/Template.ini"), "[Main]\r\nName=old\r\n");
+    EXPECT_EQ(names("TempFiles"), QStringList{"Template.ini"});
+
     // Only the small waybill, whose log record failed, was written; nothing half-written.
     EXPECT_EQ(names("UsersData"), (QStringList{"old.wbx", "x.wbx"}));
     EXPECT_EQ(names("UsersLog"), (QStringList{"PrintLog.xml", "PrintLog.xml.lock"}));
