@@ -17,10 +17,14 @@ int PrintCommand(const CliContext& ctx)
             QStringLiteral("usage: dolvane-cli print FILE.wbx [--printer NAME | --pdf OUT.pdf]\n"));
         return 2;
     }
+    QString notice;
     const QString error =
         withOption && args[1] == QLatin1String("--pdf")
             ? PrintWaybillFileToPdf(ctx.programFolder, args[0], args[2])
-            : PrintWaybillFile(ctx.programFolder, args[0], withOption ? args[2] : QString());
+            : PrintWaybillFile(ctx.programFolder, args[0], withOption ? args[2] : QString(),
+                               &notice);
+    if (!notice.isEmpty())
+        CliErr(QStringLiteral("dolvane-cli: %1\n").arg(notice));
     if (!error.isEmpty()) {
         CliErr(QStringLiteral("dolvane-cli: %1\n").arg(error));
         return 1;

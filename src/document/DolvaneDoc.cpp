@@ -42,6 +42,8 @@ void CDolvaneDoc::RegisterCommands()
     CCommandRegistry& reg = Commands();
     reg.setHandler(Cmd::FileSave, this, [this] { OnFileSave(); });
     reg.setHandler(Cmd::FileSaveAs, this, [this] { OnFileSaveAs(); });
+    // One document only: closing it leaves the empty waybill of start-up.
+    reg.setHandler(Cmd::FileClose, this, [this] { OnNewDocument(); });
     reg.setHandler(Cmd::PaperWidth, this,
                    [this] { m_nPaperWidth = RibbonNumber(Cmd::PaperWidth, true); });
     reg.setHandler(Cmd::PaperHeight, this,
@@ -129,7 +131,10 @@ bool CDolvaneDoc::OnNewDocument()
     DeleteContents();
     SetPathName({});
     CMainFrame* frame = CMainFrame::instance();
-    if (!frame || (!frame->m_bTemplateOpen && !frame->propertiesWnd()->IsDataMode())) {
+    // The coordinate editor counts as an open template: it ends here with its edits, so a
+    // later "保存" cannot write the emptied positions over the template's.
+    if (!frame || (!frame->m_bTemplateOpen && !frame->propertiesWnd()->IsDataMode() &&
+                   !frame->propertiesWnd()->IsCoordinateMode())) {
         UpdateAllViews();
         return true;
     }

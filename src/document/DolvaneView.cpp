@@ -1,11 +1,13 @@
 #include "document/DolvaneView.h"
 
+#include "document/ApplicationPrinter.h"
 #include "document/DolvaneDoc.h"
 #include "document/WaybillPrinting.h"
 #include "panes/OutputWnd.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandRegistry.h"
 #include "shell/MainFrame.h"
+#include "shell/PrintDialogs.h"
 #include "shell/PromptService.h"
 #include "shell/ribbon/RibbonBar.h"
 #include "templates/XmlFile.h"
@@ -14,7 +16,6 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScrollBar>
@@ -36,8 +37,8 @@ void AddMessage(const QString& text)
 
 } // namespace
 
-CDolvaneView::CDolvaneView(CDolvaneDoc* doc, QWidget* parent)
-    : QAbstractScrollArea(parent), m_pDoc(doc)
+CDolvaneView::CDolvaneView(CDolvaneDoc* doc, CApplicationPrinter* printer, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pDoc(doc), m_pPrinter(printer)
 {
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -173,20 +174,37 @@ void CDolvaneView::mouseMoveEvent(QMouseEvent* event)
 
 // Printing
 
-bool CDolvaneView::PreparePrinting(QPrinter& printer) const
+PrinterChoice CDolvaneView::PreparePrinting(bool direct) const
 {
     CMainFrame* frame = CMainFrame::instance();
-    const QString name = frame ? frame->m_strPrinter : QString();
-    const int width = m_pDoc ? m_pDoc->m_nPaperWidth : 0;
-    const int height = m_pDoc ? m_pDoc->m_nPaperHeight : 0;
-    return WaybillPrinting::PreparePrinter(printer, name, width, height);
+    const QString configured = frame ? frame->m_strPrinter : QString();
+    return m_pPrinter->Prepare(configured, m_pDoc ? m_pDoc->m_nPaperWidth : 0,
+                               m_pDoc ? m_pDoc->m_nPaperHeight : 0, direct);
 }
 
-void CDolvaneView::Print(QPrinter& printer)
+void CDolvaneView::AcceptPrintDialog() const
 {
-    if (m_pDoc && !m_pDoc->m_strImport.isEmpty())
-        printer.setDocName(m_pDoc->m_strTemplateName);
+    m_pPrinter->Accept(m_pDoc ? m_pDoc->m_nPaperWidth : 0, m_pDoc ? m_pDoc->m_nPaperHeight : 0);
+}
+
+void CDolvaneView::Report(const QString& text, bool direct) const
+{
+    if (direct)
+        AddMessage(text);
+    else
+        CPromptService::warn(window(), text);
+}
+
+void CDolvaneView::Print(bool direct)
+{
+    QPrinter& printer = m_pPrinter->printer();
+    printer.setDocName(m_pDoc && !m_pDoc->m_strImport.isEmpty() ? m_pDoc->m_strTemplateName
+                                                                 : QStringLiteral("Dolvane"));
     const int drawn = WaybillPrinting::PrintPage(printer, CurrentPage(), m_font);
+    if (drawn < 0) {
+        Report(QStringLiteral("无法在打印机“%1”上打印.").arg(printer.printerName()), direct);
+        return;
+    }
     // Only a job that put at least one field on paper counts as printed.
     if (drawn > 0 && m_pDoc)
         m_pDoc->m_bPrinted = 1;
@@ -194,34 +212,45 @@ void CDolvaneView::Print(QPrinter& printer)
 
 void CDolvaneView::OnFilePrint()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!PreparePrinting(printer))
+    // The dialog starts at the printer the job would go to, on the template's paper; with
+    // none chosen and no default the operator picks one there.
+    const PrinterChoice choice = PreparePrinting(false);
+    if (!choice.usable() && choice.source != PrinterChoice::Source::Unchosen) {
+        Report(choice.Message(), false);
         return;
-    // The dialog starts at the configured printer and the template's paper.
-    if (!CPromptService::isScripted()) {
-        QPrintDialog dialog(&printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
     }
-    Print(printer);
+    if (!PrintDialogs::ExecPrintDialog(m_pPrinter->printer(), this))
+        return;
+    AcceptPrintDialog();
+    Print(false);
 }
 
 void CDolvaneView::OnFilePrintDirect()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (PreparePrinting(printer))
-        Print(printer);
+    const PrinterChoice choice = PreparePrinting(true);
+    if (!choice.Message().isEmpty())
+        Report(choice.Message(), true);
+    if (choice.usable())
+        Print(true);
 }
 
 void CDolvaneView::OnFilePrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!PreparePrinting(printer))
-        return;
+    const PrinterChoice choice = PreparePrinting(false);
+    if (!choice.usable()) {
+        if (choice.source != PrinterChoice::Source::Unchosen) {
+            Report(choice.Message(), false);
+            return;
+        }
+        // The preview needs a printer's page: the operator chooses one first.
+        if (!PrintDialogs::ExecPrintDialog(m_pPrinter->printer(), this))
+            return;
+        AcceptPrintDialog();
+    }
+    QPrinter& printer = m_pPrinter->printer();
 
     QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -258,7 +287,7 @@ void CDolvaneView::OnFilePrintPreview()
         frame->SetPrintPreview(true);
     const QSize avail = window()->size();
     dialog.resize(qMax(640, avail.width() * 4 / 5), qMax(480, avail.height() * 4 / 5));
-    const int result = CPromptService::isScripted() ? QDialog::Rejected : dialog.exec();
+    const int result = PrintDialogs::Exec(dialog, printer, QDialog::Rejected);
     if (frame)
         frame->SetPrintPreview(false);
     // Printing from the preview is a real print: text only, with the print dialog.

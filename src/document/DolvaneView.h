@@ -5,8 +5,9 @@
 
 #include <QAbstractScrollArea>
 
+class CApplicationPrinter;
 class CDolvaneDoc;
-class QPrinter;
+struct PrinterChoice;
 
 // The view: the template image with the field texts over it; print, direct print and
 // preview; the font every text is drawn in, per template.
@@ -14,7 +15,8 @@ class CDolvaneView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    explicit CDolvaneView(CDolvaneDoc* doc, QWidget* parent = nullptr);
+    // Every print, direct print and preview runs on the application's printer.
+    CDolvaneView(CDolvaneDoc* doc, CApplicationPrinter* printer, QWidget* parent = nullptr);
     ~CDolvaneView() override;
 
     CDolvaneDoc* document() const { return m_pDoc; }
@@ -54,14 +56,21 @@ protected:
 
 private:
     void RegisterCommands();
-    // The configured printer (else the system default) with the template's paper; false
-    // when no printer can be had.
-    bool PreparePrinting(QPrinter& printer) const;
-    void Print(QPrinter& printer);
+    // Readies the application's printer for a job: the configured printer, else the current
+    // one, else the system default; the template's paper. `direct` takes the first installed
+    // printer when there is none of these.
+    PrinterChoice PreparePrinting(bool direct) const;
+    // The operator accepted the print dialog: its choices stay for the next job.
+    void AcceptPrintDialog() const;
+    // Tells the operator why nothing is printed: a message box for the print dialog and the
+    // preview, the message window for direct print (run once per waybill by batch printing).
+    void Report(const QString& text, bool direct) const;
+    void Print(bool direct);
     void ShowFontOnRibbon() const;
     void UpdateScrollRange();
     qreal UnitScaleX() const;
     qreal UnitScaleY() const;
 
     CDolvaneDoc* m_pDoc;
+    CApplicationPrinter* m_pPrinter;
 };

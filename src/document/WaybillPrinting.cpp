@@ -1,5 +1,6 @@
 #include "document/WaybillPrinting.h"
 
+#include "document/ApplicationPrinter.h"
 #include "document/WaybillFile.h"
 #include "shell/FontSubstitutions.h"
 #include "shell/WbxConfig.h"
@@ -15,16 +16,24 @@
 
 namespace WaybillPrinting {
 
-bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidth, int paperHeight)
+bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidth, int paperHeight,
+                    QString* notice, QString* error)
 {
-    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                    : QPrinterInfo::printerInfo(printerName);
-    if (info.isNull())
+    const PrinterChoice choice = ChoosePrinter(printerName, QString(), true);
+    if (!choice.usable()) {
+        if (error)
+            *error = choice.Message();
         return false;
+    }
     printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPrinterName(info.printerName());
-    if (!printer.isValid())
+    printer.setPrinterName(choice.strName);
+    if (!printer.isValid()) {
+        if (error)
+            *error = QStringLiteral("无法使用打印机“%1”.").arg(choice.strName);
         return false;
+    }
+    if (notice)
+        *notice = choice.Message();
     SetPaper(printer, paperWidth, paperHeight);
     return true;
 }
@@ -104,7 +113,7 @@ QString LoadWaybill(const QString& programFolder, const QString& wbxPath, Loaded
 } // namespace WaybillPrinting
 
 QString PrintWaybillFile(const QString& programFolder, const QString& wbxPath,
-                         const QString& printerName)
+                         const QString& printerName, QString* notice)
 {
     InstallFontSubstitutions();
     WaybillPrinting::LoadedWaybill waybill;
@@ -119,9 +128,10 @@ QString PrintWaybillFile(const QString& programFolder, const QString& wbxPath,
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(wbxPath).fileName());
-    if (!WaybillPrinting::PreparePrinter(printer, name, waybill.nPaperWidth, waybill.nPaperHeight))
-        return name.isEmpty() ? QStringLiteral("没有可用的打印机。")
-                              : QStringLiteral("找不到打印机 %1。").arg(name);
+    QString printerError;
+    if (!WaybillPrinting::PreparePrinter(printer, name, waybill.nPaperWidth, waybill.nPaperHeight,
+                                         notice, &printerError))
+        return printerError;
     if (WaybillPrinting::PrintPage(printer, waybill.page, waybill.font) < 0)
         return QStringLiteral("无法在打印机 %1 上打印。").arg(printer.printerName());
     return {};

@@ -9,9 +9,11 @@ class QPrinter;
 // Printing a waybill on CUPS through QPrinter: printer choice, the template's paper, one page.
 namespace WaybillPrinting {
 
-// Selects the named printer, or the system default when the name is empty, and the paper.
-// False when no such printer can be had: printing is then cancelled.
-bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidth, int paperHeight);
+// Selects the named printer, or the system default when the name is empty (the first
+// installed printer when there is no default, with a notice saying so), and the paper.
+// False when no such printer can be had: printing is then cancelled, and `error` says why.
+bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidth, int paperHeight,
+                    QString* notice = nullptr, QString* error = nullptr);
 
 // A custom paper of width × length tenths of a millimetre when both are non-zero (the
 // printer's own paper otherwise); positions are measured from the printable area's corner,
@@ -39,9 +41,9 @@ QString LoadWaybill(const QString& programFolder, const QString& wbxPath, Loaded
 // Prints a saved waybill without a window (command line "/p FILE" and "/pt FILE PRINTER",
 // dolvane-cli print). printerName: empty for the configured printer ("Printers" of
 // "WbxConfig.xml"), which is the system default when that is empty too. Returns an error
-// text, empty on success.
+// text, empty on success; `notice` tells of a printer taken in place of a missing default.
 QString PrintWaybillFile(const QString& programFolder, const QString& wbxPath,
-                         const QString& printerName);
+                         const QString& printerName, QString* notice = nullptr);
 // The same page written to a PDF file of the template's paper size (no margins).
 QString PrintWaybillFileToPdf(const QString& programFolder, const QString& wbxPath,
                               const QString& pdfPath);

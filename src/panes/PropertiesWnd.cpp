@@ -276,6 +276,7 @@ void CPropertiesWnd::ResetForm()
     m_nFieldCount = 0;
     m_wndPropList->setFont(QFont());
     m_bDataMode = 0;
+    m_bCoordinateMode = 0;
     Commands().refreshStates();
 }
 
@@ -388,8 +389,18 @@ void CPropertiesWnd::LeaveCoordinateMode()
     RemoveAllProperties();
 }
 
+bool CPropertiesWnd::HasOpenTemplate() const
+{
+    const CDolvaneDoc* doc = Document();
+    return m_bCoordinateMode && doc && !doc->m_strImport.isEmpty() &&
+           !doc->m_arrOffsets.isEmpty();
+}
+
 void CPropertiesWnd::OnSaveCoordinates()
 {
+    // Without a template there are no positions to write, only zeros.
+    if (!HasOpenTemplate())
+        return;
     CDolvaneDoc* doc = Document();
     LeaveCoordinateMode();
     BuildForm();
@@ -402,6 +413,8 @@ void CPropertiesWnd::OnSaveCoordinates()
 
 void CPropertiesWnd::OnDiscardCoordinates()
 {
+    if (!HasOpenTemplate())
+        return;
     CDolvaneDoc* doc = Document();
     LeaveCoordinateMode();
     // Positions without a stored place go back to unplaced as well.

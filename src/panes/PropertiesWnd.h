@@ -53,6 +53,8 @@ private:
     void CopyDocumentToForm();
     void OnPropertyChanged(QStandardItem* entry);
     void LeaveCoordinateMode();
+    // In coordinate mode with a template whose positions are loaded.
+    bool HasOpenTemplate() const;
     QList<QStandardItem*> FormEntries() const;
 
     QToolBar* m_wndToolBar = nullptr;

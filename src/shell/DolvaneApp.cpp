@@ -1,5 +1,6 @@
 #include "shell/DolvaneApp.h"
 
+#include "document/ApplicationPrinter.h"
 #include "document/DolvaneDoc.h"
 #include "document/WaybillPrinting.h"
 #include "history/PrintLogRepair.h"
@@ -9,6 +10,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/FontSubstitutions.h"
 #include "shell/MainFrame.h"
+#include "shell/PrintDialogs.h"
 #include "shell/ProgramIcon.h"
 #include "shell/PromptService.h"
 #include "shell/RecentFiles.h"
@@ -20,8 +22,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QTranslator>
 
 #include <cstdio>
@@ -179,12 +179,19 @@ void CDolvaneApp::OnFileOpen()
 
 void CDolvaneApp::OnFilePrintSetup()
 {
-    if (!m_pPrinter)
-        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (m_pFrame && !m_pFrame->m_strPrinter.isEmpty())
-        m_pPrinter->setPrinterName(m_pFrame->m_strPrinter);
-    QPageSetupDialog dlg(m_pPrinter.get(), m_pFrame.get());
-    dlg.exec();
+    if (!m_pFrame)
+        return;
+    // The dialog starts at the printer the next job would go to, on the template's paper.
+    CApplicationPrinter* printer = m_pFrame->applicationPrinter();
+    const CDolvaneDoc* doc = m_pFrame->document();
+    const PrinterChoice choice =
+        printer->Prepare(m_pFrame->m_strPrinter, doc->m_nPaperWidth, doc->m_nPaperHeight, false);
+    if (choice.source == PrinterChoice::Source::NoPrinter) {
+        CPromptService::warn(m_pFrame.get(), choice.Message());
+        return;
+    }
+    if (PrintDialogs::ExecPrintSetup(printer->printer(), m_pFrame->m_strPrinter, m_pFrame.get()))
+        printer->Accept(doc->m_nPaperWidth, doc->m_nPaperHeight);
 }
 
 QString CDolvaneApp::PrintFile(const QString& path, const QString& printer)

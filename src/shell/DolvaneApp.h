@@ -6,7 +6,6 @@
 #include <memory>
 
 class CMainFrame;
-class QPrinter;
 
 // The application: sets the program up, creates the one document with its frame and view,
 // carries out the command line and handles the application commands (about, new, open,
@@ -55,6 +54,5 @@ private:
 
     QString m_strProgramFolder;
     std::unique_ptr<CMainFrame> m_pFrame;
-    std::unique_ptr<QPrinter> m_pPrinter;
     int m_nExitCode = 0;
 };

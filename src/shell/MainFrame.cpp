@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "document/ApplicationPrinter.h"
 #include "document/DolvaneDoc.h"
 #include "document/DolvaneView.h"
 #include "panes/ClassView.h"
@@ -57,7 +58,8 @@ CMainFrame::CMainFrame(const QString& programFolder, QWidget* parent)
     setAcceptDrops(false);
 
     m_pDoc = new CDolvaneDoc(programFolder, this);
-    m_pView = new CDolvaneView(m_pDoc, this);
+    m_pPrinter = std::make_unique<CApplicationPrinter>();
+    m_pView = new CDolvaneView(m_pDoc, m_pPrinter.get(), this);
     setCentralWidget(m_pView);
 
     RegisterCommands();
@@ -152,6 +154,10 @@ void CMainFrame::RegisterCommands()
     }
 
     reg.setHandler(Cmd::ShowData, this, [this] { OnShowData(); });
+
+    // The preview's check mark shows whether the preview is open (the view opens it).
+    reg.setUpdateHandler(Cmd::FilePrintPreview, this,
+                         [this](CCmdUI& ui) { ui.checked = m_bPrintPreview; });
 
     // Indexed by PatternMenu.
     const int modes[] = {Cmd::PatternTaobao, Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu,

@@ -5,7 +5,9 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class CApplicationPrinter;
 class CDolvaneDoc;
 class CDolvaneView;
 class CFileView;
@@ -33,6 +35,8 @@ public:
     QString programFolder() const { return m_strProgramFolder; }
     CDolvaneDoc* document() const { return m_pDoc; }
     CDolvaneView* view() const { return m_pView; }
+    // The application's current printer settings, shared by every way of printing.
+    CApplicationPrinter* applicationPrinter() const { return m_pPrinter.get(); }
     CFileView* fileView() const { return m_pFileView; }
     CClassView* classView() const { return m_pClassView; }
     CPropertiesWnd* propertiesWnd() const { return m_pPropertiesWnd; }
@@ -132,6 +136,7 @@ private:
     bool m_bPrintPreview = false;
     bool m_bRaiseCatalog = false;
     QString m_strProgramFolder;
+    std::unique_ptr<CApplicationPrinter> m_pPrinter;
     CDolvaneDoc* m_pDoc = nullptr;
     CDolvaneView* m_pView = nullptr;
     CFileView* m_pFileView = nullptr;

@@ -122,7 +122,7 @@ TEST_F(PrintEndToEndTest, FailuresAreReportedAndNothingIsPrinted)
         {{"print", m_folder.file("UsersData/missing.wbx")}, "无法打开文件"},
         {{"print", damaged, "--pdf", m_folder.file("x.pdf")}, "不是快递单据或已损坏"},
         {{"print", noTemplate, "--pdf", m_folder.file("x.pdf")}, "的模板图片"},
-        {{"print", good, "--printer", "No Such Printer 7"}, "找不到打印机 No Such Printer 7"},
+        {{"print", good, "--printer", "No Such Printer 7"}, "找不到打印机“No Such Printer 7”"},
         {{"print", good, "--pdf", m_folder.file("no/such/folder/x.pdf")}, "无法写入 PDF 文件"},
     };
     for (const auto& c : cases) {

@@ -373,7 +373,7 @@ TEST_F(RibbonTest, TooltipShowsTitleAndDescription)
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(edit, &help);
     EXPECT_EQ(QToolTip::text(),
-              QStringLiteral("<b>纸张宽度</b><br>纸张宽度(毫米),打印时启动该设置."));
+              QStringLiteral("<b>纸张宽度</b><br>纸张宽度(单位 0.1 毫米,2300 即 230 毫米),打印时启动该设置."));
     QToolTip::hideText();
 }
 
