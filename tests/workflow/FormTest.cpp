@@ -265,3 +265,57 @@ TEST_F(WorkflowTest, CommandsTakeTheTextOfAnEditorStillOpen)
     EXPECT_EQ(tree->indexWidget(tree->currentIndex()), nullptr);
     EXPECT_EQ(Value(kName), QString());
 }
+
+// The coordinate editor ends, its edits dropped, whenever the waybill it edits goes away;
+// its "保存" and "放弃" then have no template and write nothing.
+TEST_F(WorkflowTest, CoordinateEditorEndsWithItsWaybillAndNeverWritesAnEmptyOne)
+{
+    const QString shunda = folder.file("Coordinate/SampleShunda.xml");
+    const QString yunjie = folder.file("Coordinate/SampleYunjie.xml");
+    const QByteArray shundaBefore = testing_support::ReadAll(shunda);
+    const QByteArray yunjieBefore = testing_support::ReadAll(yunjie);
+
+    // A saved waybill of the second template, to open while editing the first.
+    OpenTemplate(kYunjie);
+    Type(kName, QStringLiteral("李四"));
+    ASSERT_TRUE(Commands().execute(Cmd::FileSave));
+    const QString saved = doc()->GetPathName();
+    ASSERT_FALSE(saved.isEmpty());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> run;
+        bool templateAfter;
+    } cases[] = {
+        {"new waybill", [this] { doc()->OnNewDocument(); }, false},
+        {"close", [] { Commands().execute(Cmd::FileClose); }, false},
+        {"another template", [this] { OpenTemplate(kYunjie); }, true},
+        {"a saved waybill", [&] { doc()->OnOpenDocument(saved); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc()->OnNewDocument();
+        OpenTemplate(kShunda);
+        Type(kName, QStringLiteral("张三"));
+        CPromptService::queueAnswer(false);
+        ASSERT_TRUE(Commands().execute(Cmd::FormEnterCoordinates));
+        ASSERT_TRUE(grid()->ChangeValue(Entry(QStringLiteral("横坐标")), 123));
+
+        c.run();
+        EXPECT_FALSE(form()->IsCoordinateMode());
+        EXPECT_EQ(form()->IsDataMode(), c.templateAfter);
+        EXPECT_EQ(frame->m_bTemplateOpen, c.templateAfter ? 1 : 0);
+        EXPECT_FALSE(Commands().isEnabled(Cmd::FormSaveCoordinates));
+        form()->OnSaveCoordinates();
+        form()->OnDiscardCoordinates();
+        EXPECT_EQ(frame->m_bTemplateOpen, c.templateAfter ? 1 : 0);
+        EXPECT_EQ(testing_support::ReadAll(shunda), shundaBefore);
+        EXPECT_EQ(testing_support::ReadAll(yunjie), yunjieBefore);
+    }
+    // With no template, the view shows nothing, as after start-up.
+    Commands().execute(Cmd::FileClose);
+    EXPECT_TRUE(doc()->m_imgBackground.isNull());
+    EXPECT_TRUE(doc()->m_strImport.isEmpty());
+    EXPECT_TRUE(doc()->GetPathName().isEmpty());
+}
