@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -198,8 +199,11 @@ void CDolvaneView::Report(const QString& text, bool direct) const
 void CDolvaneView::Print(bool direct)
 {
     QPrinter& printer = m_pPrinter->printer();
-    printer.setDocName(m_pDoc && !m_pDoc->m_strImport.isEmpty() ? m_pDoc->m_strTemplateName
-                                                                 : QStringLiteral("Dolvane"));
+    // The job's title in the printer queue: the waybill's file, else its template.
+    QString title = m_pDoc ? QFileInfo(m_pDoc->GetPathName()).fileName() : QString();
+    if (title.isEmpty() && m_pDoc)
+        title = m_pDoc->m_strTemplateName;
+    printer.setDocName(title.isEmpty() ? QStringLiteral("Dolvane") : title);
     const int drawn = WaybillPrinting::PrintPage(printer, CurrentPage(), m_font);
     if (drawn < 0) {
         Report(QStringLiteral("无法在打印机“%1”上打印.").arg(printer.printerName()), direct);

@@ -3,6 +3,9 @@
 
 #include "document/DolvaneView.h"
 
+#include "document/ApplicationPrinter.h"
+#include "shell/PrintDialogs.h"
+
 #include "document/DolvaneDoc.h"
 #include "panes/FileView.h"
 #include "panes/OutputWnd.h"
@@ -13,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPrinterInfo>
@@ -161,11 +165,68 @@ TEST_F(ViewTest, OnlyARealPrintOfAPlacedFieldMarksTheWaybillPrinted)
     Commands().execute(Cmd::FilePrintDirect);
     EXPECT_EQ(Doc()->m_bPrinted, 1);
 
-    // An unknown printer cancels printing silently.
+    // An unknown printer cancels printing, and the operator is told: in a message box for
+    // print and preview, in the message window for direct print (batch printing runs it).
     Doc()->m_bPrinted = 0;
     frame->m_strPrinter = "No Such Printer 7";
+    CPromptService::clearRecords();
     Commands().execute(Cmd::FilePrint);
+    Commands().execute(Cmd::FilePrintPreview);
+    Commands().execute(Cmd::FilePrintDirect);
     EXPECT_EQ(Doc()->m_bPrinted, 0);
+    const QString notFound = QStringLiteral("找不到打印机“No Such Printer 7”");
+    ASSERT_EQ(CPromptService::texts().size(), 2);
+    for (const QString& text : CPromptService::texts())
+        EXPECT_TRUE(text.startsWith(notFound)) << text.toStdString();
+    const QListWidget* messages = frame->outputWnd()->messageList();
+    EXPECT_TRUE(messages->item(messages->count() - 1)->text().contains(notFound));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewTest, PreviewCheckMarkShowsWhetherThePreviewIsOpen)
+{
+    if (QPrinterInfo::printerInfo("DolvanePDF").isNull())
+        GTEST_SKIP() << "no CUPS queue DolvanePDF (scripts/lib/test-services.sh adds it)";
+    frame->m_strPrinter = "DolvanePDF";
+    OpenTemplate("SampleShunda.png");
+    bool checkedWhileOpen = false;
+    PrintDialogs::SetHook([&](QDialog* preview) {
+        checkedWhileOpen = Commands().isChecked(Cmd::FilePrintPreview);
+        preview->reject();
+    });
+    for (int i = 0; i < 2; ++i) {
+        checkedWhileOpen = false;
+        ASSERT_TRUE(Commands().execute(Cmd::FilePrintPreview));
+        EXPECT_TRUE(checkedWhileOpen);
+        EXPECT_FALSE(Commands().isChecked(Cmd::FilePrintPreview));
+        EXPECT_FALSE(Commands().action(Cmd::FilePrintPreview)->isChecked());
+    }
+    PrintDialogs::SetHook({});
+}
+
+// With no printer chosen, none configured and no system default, quick print takes the first
+// installed printer and says so once; print and preview let the operator choose in the dialog.
+TEST_F(ViewTest, WithoutAnyChosenPrinterQuickPrintTakesTheFirstInstalledAndSaysSo)
+{
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (installed.isEmpty() || !QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "needs installed printers and no system default";
+    OpenTemplate("SampleShunda.png");
+    Doc()->m_arrValues.fill("x");
+    const QListWidget* messages = frame->outputWnd()->messageList();
+    const int before = messages->count();
+    ASSERT_TRUE(Commands().execute(Cmd::FilePrintDirect));
+    EXPECT_EQ(Doc()->m_bPrinted, 1);
+    ASSERT_EQ(messages->count(), before + 1);
+    EXPECT_TRUE(messages->item(before)->text().contains(
+        QStringLiteral("已使用第一台打印机“%1”").arg(installed.first())));
+    // From now on it is the application's printer: the next job says nothing more.
+    ASSERT_TRUE(Commands().execute(Cmd::FilePrintDirect));
+    EXPECT_EQ(messages->count(), before + 1);
+    EXPECT_EQ(frame->applicationPrinter()->CurrentName(), installed.first());
 }
 
 } // namespace
