@@ -137,3 +137,43 @@ TEST(ContextMenuManager, BuildsTheTwoNamedMenus)
     EXPECT_FALSE(menu->actions().at(0)->isEnabled());
     Commands().clear();
 }
+
+// Every command of the window's command table has its handler once the program is up.
+TEST_F(DolvaneAppTest, EveryCommandOfTheTableHasAHandler)
+{
+    QList<int> table = {
+        // Frame
+        Cmd::FilePrint, Cmd::FilePrintDirect, Cmd::FilePrintPreview, Cmd::TechSupport,
+        Cmd::AutoUpgrade, Cmd::ShowFileView, Cmd::ShowClassView, Cmd::ShowPropertiesWnd,
+        Cmd::ShowOutputWnd, Cmd::ShowData, Cmd::History, Cmd::PatternTaobao, Cmd::PatternPaipai,
+        Cmd::PatternYoua, Cmd::PatternYiqu, Cmd::FullNameSwitch, Cmd::ClearFillArea,
+        Cmd::UpdateCheck, Cmd::UpdateBar, Cmd::BatchCancel, Cmd::BatchPrint, Cmd::BatchRefresh,
+        // Application, document, view and framework
+        Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs,
+        Cmd::FilePrintSetup, Cmd::AppAbout, Cmd::AppExit, Cmd::ViewStatusBar, Cmd::NextPane,
+        Cmd::PrevPane};
+    for (int id = Cmd::LookWin2000; id <= Cmd::LookOffice2007Aqua; ++id)
+        table << id;
+    for (int id = Cmd::RibbonFirst; id <= Cmd::RibbonLast; ++id)
+        table << id;
+    for (int id = Cmd::ToolNotepad; id <= Cmd::ToolPowerPoint; ++id)
+        table << id;
+    for (int id = Cmd::PaperWidth; id <= Cmd::FontDefault; ++id)
+        table << id;
+
+    // Being built now; each leaves this list when its handler lands.
+    const QList<int> awaited = {
+        Cmd::History,     Cmd::BatchCancel,   Cmd::BatchPrint,   Cmd::BatchRefresh, // history
+        Cmd::UpdateCheck, Cmd::TechSupport,   Cmd::AutoUpgrade,                     // update
+        Cmd::ToolNotepad, Cmd::ToolCalculator, Cmd::ToolPaint,   Cmd::ToolWordPad,  // tools
+        Cmd::ToolWord,    Cmd::ToolExcel,     Cmd::ToolPowerPoint,
+    };
+
+    app = std::make_unique<CDolvaneApp>(folder.path());
+    ASSERT_TRUE(app->InitInstance({}, false));
+    for (int id : table) {
+        if (awaited.contains(id))
+            continue;
+        EXPECT_TRUE(Commands().hasHandler(id)) << "command " << id << " has no handler";
+    }
+}
