@@ -17,7 +17,7 @@ namespace {
 
 int AnalyseUsage()
 {
-    CliErr(QStringLiteral("usage: dolvane-cli analyse [--full-name] [--mode 0-4] < text\n"));
+    CliErr(QStringLiteral("用法: dolvane-cli analyse [--full-name] [--mode 0-4] < 订单文字\n"));
     return 2;
 }
 
@@ -41,7 +41,7 @@ int AnalyseCommand(const CliContext& ctx)
 
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
-        CliErr(QStringLiteral("dolvane-cli: cannot read standard input\n"));
+        CliErr(QStringLiteral("dolvane-cli: 无法读取标准输入.\n"));
         return 1;
     }
     QStringDecoder utf8(QStringDecoder::Utf8); // drops a byte order mark
@@ -71,4 +71,4 @@ int AnalyseCommand(const CliContext& ctx)
 
 } // namespace
 
-DOLVANE_CLI_COMMAND("analyse", "analyse [--full-name] [--mode 0-4] < text", AnalyseCommand);
+DOLVANE_CLI_COMMAND("analyse", "analyse [--full-name] [--mode 0-4] < 订单文字", AnalyseCommand);

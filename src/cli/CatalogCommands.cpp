@@ -21,7 +21,7 @@ bool CatalogReadable(const QString& folder)
     CXmlDocument doc;
     if (XmlFile::Load(doc, TemplateCatalog::CatalogPath(folder)))
         return true;
-    CliErr(QStringLiteral("dolvane-cli: cannot read the catalog %1\n")
+    CliErr(QStringLiteral("dolvane-cli: 无法读取模板目录 %1.\n")
                .arg(TemplateCatalog::CatalogPath(folder)));
     return false;
 }
@@ -29,7 +29,7 @@ bool CatalogReadable(const QString& folder)
 int CatalogCommand(const CliContext& ctx)
 {
     if (ctx.args != QStringList{QStringLiteral("list")}) {
-        CliErr(QStringLiteral("usage: dolvane-cli catalog list\n"));
+        CliErr(QStringLiteral("用法: dolvane-cli catalog list\n"));
         return 2;
     }
     if (!CatalogReadable(ctx.programFolder))
@@ -67,7 +67,7 @@ QString GroupName(FieldGroup group)
 int TemplateCommand(const CliContext& ctx)
 {
     if (ctx.args.size() != 2 || ctx.args[0] != QLatin1String("fields")) {
-        CliErr(QStringLiteral("usage: dolvane-cli template fields NAME\n"));
+        CliErr(QStringLiteral("用法: dolvane-cli template fields 模板名称\n"));
         return 2;
     }
     const QString& folder = ctx.programFolder;
@@ -79,7 +79,7 @@ int TemplateCommand(const CliContext& ctx)
         entry = TemplateCatalog::FindByImport(folder, ctx.args[1]);
     if (!entry) {
         CliErr(
-            QStringLiteral("dolvane-cli: no template named %1 in the catalog\n").arg(ctx.args[1]));
+            QStringLiteral("dolvane-cli: 模板目录中没有名为 %1 的模板.\n").arg(ctx.args[1]));
         return 1;
     }
 
@@ -90,8 +90,7 @@ int TemplateCommand(const CliContext& ctx)
     QVector<qint32> offsets(2 * fields.size(), 0);
     const QString coordinatePath = TemplateLayout::CoordinatePath(folder, layout);
     if (!TemplateLayout::ReadPositions(coordinatePath, offsets)) {
-        CliErr(QStringLiteral("dolvane-cli: %1 holds more \"Move\" elements than the template "
-                              "has fields (%2)\n")
+        CliErr(QStringLiteral("dolvane-cli: 坐标文件 %1 中的 \"Move\" 元素多于模板的控件 (%2 个).\n")
                    .arg(coordinatePath)
                    .arg(fields.size()));
         return 1;
@@ -133,4 +132,4 @@ int TemplateCommand(const CliContext& ctx)
 } // namespace
 
 DOLVANE_CLI_COMMAND("catalog", "catalog list", CatalogCommand);
-DOLVANE_CLI_COMMAND("template", "template fields NAME", TemplateCommand);
+DOLVANE_CLI_COMMAND("template", "template fields 模板名称", TemplateCommand);

@@ -14,7 +14,7 @@ int PrintCommand(const CliContext& ctx)
                                                  args[1] == QLatin1String("--pdf"));
     if ((!plain && !withOption) || args[0].startsWith(QLatin1String("--"))) {
         CliErr(
-            QStringLiteral("usage: dolvane-cli print FILE.wbx [--printer NAME | --pdf OUT.pdf]\n"));
+            QStringLiteral("用法: dolvane-cli print 单据.wbx [--printer 打印机 | --pdf 输出.pdf]\n"));
         return 2;
     }
     QString notice;
@@ -34,4 +34,4 @@ int PrintCommand(const CliContext& ctx)
 
 } // namespace
 
-DOLVANE_CLI_COMMAND("print", "print FILE.wbx [--printer NAME | --pdf OUT.pdf]", PrintCommand);
+DOLVANE_CLI_COMMAND("print", "print 单据.wbx [--printer 打印机 | --pdf 输出.pdf]", PrintCommand);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kUsage[] = "wbx show FILE | wbx save TEMPLATE [VALUE ...]";
+const char kUsage[] = "wbx show 单据.wbx | wbx save 模板名称 [值 ...]";
 
 int Save(const CliContext& ctx)
 {
@@ -24,7 +24,7 @@ int Save(const CliContext& ctx)
     if (!entry)
         entry = TemplateCatalog::FindByImport(folder, name);
     if (!entry) {
-        CliErr(QStringLiteral("dolvane-cli: no template named %1 in the catalog\n").arg(name));
+        CliErr(QStringLiteral("dolvane-cli: 模板目录中没有名为 %1 的模板.\n").arg(name));
         return 1;
     }
     const QList<TemplateField> fields = TemplateLayout::ReadFieldList(
@@ -32,7 +32,7 @@ int Save(const CliContext& ctx)
     const QStringList given = ctx.args.mid(2);
     if (given.size() > fields.size()) {
         CliErr(
-            QStringLiteral("dolvane-cli: %1 has %2 fields\n").arg(entry->name).arg(fields.size()));
+            QStringLiteral("dolvane-cli: 模板 %1 只有 %2 个控件.\n").arg(entry->name).arg(fields.size()));
         return 1;
     }
 
@@ -58,7 +58,7 @@ int Save(const CliContext& ctx)
     const WaybillSaveResult result =
         WaybillSave::SaveNewWaybill(folder, data, recipient, 0, QDateTime::currentDateTime());
     if (result.status == WaybillSaveStatus::FileNotWritten) {
-        CliErr(QStringLiteral("dolvane-cli: cannot write %1\n").arg(result.strPath));
+        CliErr(QStringLiteral("dolvane-cli: 无法写入文件 %1.\n").arg(result.strPath));
         return 1;
     }
     const QJsonObject out{
@@ -75,7 +75,7 @@ int WbxCommand(const CliContext& ctx)
     if (ctx.args.size() >= 2 && ctx.args[0] == QLatin1String("save"))
         return Save(ctx);
     if (ctx.args.size() != 2 || ctx.args[0] != QLatin1String("show")) {
-        CliErr(QStringLiteral("usage: dolvane-cli %1\n").arg(QLatin1String(kUsage)));
+        CliErr(QStringLiteral("用法: dolvane-cli %1\n").arg(QString::fromUtf8(kUsage)));
         return 2;
     }
     const QString& path = ctx.args[1];
@@ -84,10 +84,10 @@ int WbxCommand(const CliContext& ctx)
     case WaybillFile::ReadResult::Ok:
         break;
     case WaybillFile::ReadResult::CannotOpen:
-        CliErr(QStringLiteral("dolvane-cli: cannot open %1\n").arg(path));
+        CliErr(QStringLiteral("dolvane-cli: 无法打开文件 %1.\n").arg(path));
         return 1;
     case WaybillFile::ReadResult::Damaged:
-        CliErr(QStringLiteral("dolvane-cli: %1 is not a waybill file or is damaged\n").arg(path));
+        CliErr(QStringLiteral("dolvane-cli: 文件 %1 不是快递单据或已损坏.\n").arg(path));
         return 1;
     }
     const QJsonObject result{

@@ -234,6 +234,7 @@ TEST_F(CliTest, FailuresGoToStandardErrorWithANonZeroExit)
         {"bad usage", {"catalog", "show"}, {}, {}, 2},
         {"missing argument", {"wbx", "show"}, {}, {}, 2},
         {"save on an unknown template", {"wbx", "save", "NoSuchCourier"}, {}, {}, 1},
+        {"unknown command", {"show"}, {}, {}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,6 +277,27 @@ TEST_F(CliTest, AnalyseReadsTodaysFormsInTheSmartMode)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains("Division/Divisions.txt")) << r.err.constData();
+}
+
+// The help goes to standard output, names every command and says what --folder is; nothing
+// else is written, not even Qt's notes about a missing runtime folder.
+TEST_F(CliTest, HelpListsEveryCommandAndTheFolderOption)
+{
+    for (const char* form : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(form);
+        const CliResult r = Run({form});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+        const QString out = QString::fromUtf8(r.out);
+        EXPECT_TRUE(out.contains(QStringLiteral("--folder 程序文件夹"))) << r.out.constData();
+        for (const char* command :
+             {"analyse", "catalog list", "log list", "print", "template fields", "wbx show"})
+            EXPECT_TRUE(out.contains(QLatin1String("\n  ") + QLatin1String(command)))
+                << command;
+    }
+    const CliResult bad = Run({"catalog", "show"});
+    EXPECT_TRUE(QString::fromUtf8(bad.err).startsWith(QStringLiteral("用法: dolvane-cli catalog")))
+        << bad.err.constData();
 }
 
 } // namespace
