@@ -161,6 +161,19 @@ QStandardItem* CPropertyGrid::AddEntry(QStandardItem* parent, const QString& nam
     ++m_nQuiet;
     valueCell->setData(value, ValueRole);
     valueCell->setData(value, OriginalRole);
+    if (m_bAlphabetic && !parent) {
+        // The flat list: a group is kept aside, any other entry joins the list.
+        m_lstTopOrder.append(nameCell);
+        if (kind == Kind::Group) {
+            m_mapGroupRows.insert(nameCell, {nameCell, valueCell});
+            m_mapGroupEntries.insert(nameCell, {});
+            --m_nQuiet;
+            return nameCell;
+        }
+    } else if (m_bAlphabetic && m_mapGroupRows.contains(parent)) {
+        m_mapGroupEntries[parent].append(nameCell);
+        parent = nullptr;
+    }
     (parent ? parent : m_pModel->invisibleRootItem())->appendRow({nameCell, valueCell});
     ShowValue(nameCell);
     --m_nQuiet;
@@ -214,6 +227,11 @@ void CPropertyGrid::RemoveAll()
 {
     ++m_nQuiet;
     m_pModel->removeRows(0, m_pModel->rowCount());
+    for (const QList<QStandardItem*>& row : std::as_const(m_mapGroupRows))
+        qDeleteAll(row);
+    m_mapGroupRows.clear();
+    m_mapGroupEntries.clear();
+    m_lstTopOrder.clear();
     m_pDescription->clear();
     --m_nQuiet;
 }
@@ -366,8 +384,70 @@ void CPropertyGrid::OnCurrentChanged()
 
 void CPropertyGrid::SetAlphabeticMode(bool alphabetic)
 {
+    if (alphabetic == m_bAlphabetic)
+        return;
+    m_pTree->setCurrentIndex({});
+    ++m_nQuiet;
+    if (alphabetic) {
+        Flatten();
+        m_pProxy->sort(0);
+    } else {
+        // The groups' rows are spanned in the order they are shown.
+        m_pProxy->sort(-1);
+        Unflatten();
+    }
+    --m_nQuiet;
     m_bAlphabetic = alphabetic;
-    m_pProxy->sort(alphabetic ? 0 : -1);
+}
+
+void CPropertyGrid::Flatten()
+{
+    QStandardItem* root = m_pModel->invisibleRootItem();
+    QList<QList<QStandardItem*>> rows;
+    while (root->rowCount() > 0)
+        rows.append(root->takeRow(0));
+    m_lstTopOrder.clear();
+    for (const QList<QStandardItem*>& row : std::as_const(rows)) {
+        QStandardItem* entry = row.first();
+        m_lstTopOrder.append(entry);
+        if (kind(entry) != Kind::Group) {
+            root->appendRow(row);
+            continue;
+        }
+        QList<QStandardItem*>& entries = m_mapGroupEntries[entry];
+        while (entry->rowCount() > 0) {
+            const QList<QStandardItem*> child = entry->takeRow(0);
+            entries.append(child.first());
+            root->appendRow(child);
+        }
+        m_mapGroupRows.insert(entry, row);
+    }
+}
+
+void CPropertyGrid::Unflatten()
+{
+    QStandardItem* root = m_pModel->invisibleRootItem();
+    QHash<QStandardItem*, QList<QStandardItem*>> rows;
+    while (root->rowCount() > 0) {
+        const QList<QStandardItem*> row = root->takeRow(0);
+        rows.insert(row.first(), row);
+    }
+    for (QStandardItem* entry : std::as_const(m_lstTopOrder)) {
+        if (!m_mapGroupRows.contains(entry)) {
+            if (rows.contains(entry))
+                root->appendRow(rows.take(entry));
+            continue;
+        }
+        root->appendRow(m_mapGroupRows.take(entry));
+        for (QStandardItem* child : m_mapGroupEntries.take(entry)) {
+            if (rows.contains(child))
+                entry->appendRow(rows.take(child));
+        }
+        const QModelIndex proxy = m_pProxy->mapFromSource(entry->index());
+        m_pTree->setFirstColumnSpanned(proxy.row(), proxy.parent(), true);
+        m_pTree->expand(proxy);
+    }
+    m_lstTopOrder.clear();
 }
 
 void CPropertyGrid::ExpandAllGroups(bool expand)

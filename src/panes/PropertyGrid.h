@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <QHash>
+#include <QList>
 #include <QWidget>
 
 class QLabel;
@@ -54,6 +56,8 @@ public:
 
     QString Description(const QStandardItem* entry) const;
 
+    // Alphabetical: one flat list of every entry by name, without the group headings;
+    // switching back puts the entries into their groups in their first order.
     void SetAlphabeticMode(bool alphabetic);
     bool IsAlphabeticMode() const { return m_bAlphabetic; }
     // Expands or collapses every group (value lists keep their state).
@@ -74,6 +78,8 @@ private:
     void ShowValue(QStandardItem* entry);
     void OnItemChanged(QStandardItem* cell);
     void OnCurrentChanged();
+    void Flatten();
+    void Unflatten();
 
     QStandardItemModel* m_pModel = nullptr;
     QSortFilterProxyModel* m_pProxy = nullptr;
@@ -81,4 +87,9 @@ private:
     QLabel* m_pDescription = nullptr;
     bool m_bAlphabetic = false;
     int m_nQuiet = 0;
+    // While alphabetical the groups are kept out of the grid: every top-level entry in its
+    // first order, and per group its row and its entries.
+    QList<QStandardItem*> m_lstTopOrder;
+    QHash<QStandardItem*, QList<QStandardItem*>> m_mapGroupRows;
+    QHash<QStandardItem*, QList<QStandardItem*>> m_mapGroupEntries;
 };

@@ -4,6 +4,7 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QCollator>
 #include <QDate>
 #include <QLineEdit>
 #include <QTreeView>
@@ -318,4 +319,47 @@ TEST_F(WorkflowTest, CoordinateEditorEndsWithItsWaybillAndNeverWritesAnEmptyOne)
     EXPECT_TRUE(doc()->m_imgBackground.isNull());
     EXPECT_TRUE(doc()->m_strImport.isEmpty());
     EXPECT_TRUE(doc()->GetPathName().isEmpty());
+}
+
+// Alphabetical order is one flat list without the group headings, also for a form built
+// while it is on; switching back restores the groups in their first order.
+TEST_F(WorkflowTest, AlphabeticalOrderIsOneFlatListAndGroupsComeBack)
+{
+    OpenTemplate(kShunda);
+    const QAbstractItemModel* shown = grid()->tree()->model();
+    auto topLevel = [shown] {
+        QStringList names;
+        for (int row = 0; row < shown->rowCount(); ++row)
+            names << shown->index(row, 0).data().toString();
+        return names;
+    };
+    const QStringList grouped = topLevel();
+    ASSERT_EQ(grouped, QStringList({"收件方填写", "寄件方填写", "通用区填写"}));
+    Type(kName, QStringLiteral("张三"));
+
+    ASSERT_TRUE(Commands().execute(Cmd::FormSortAlphabetic));
+    EXPECT_TRUE(Commands().isChecked(Cmd::FormSortAlphabetic));
+    QStringList flat = topLevel();
+    EXPECT_EQ(flat.size(), form()->FieldCount());
+    EXPECT_FALSE(flat.contains(QStringLiteral("收件方填写")));
+    QStringList sorted = flat;
+    QCollator collator;
+    std::sort(sorted.begin(), sorted.end(), collator);
+    EXPECT_EQ(flat, sorted);
+    EXPECT_EQ(Value(kName), QStringLiteral("张三"));
+    Type(kSender, QStringLiteral("李四")); // entries stay editable and are committed
+    Commands().execute(Cmd::ShowData);
+    EXPECT_EQ(doc()->m_arrValues.value(form()->RecipientEntries().size()), QStringLiteral("李四"));
+
+    // A form built while alphabetical is flat as well.
+    OpenTemplate(kYunjie);
+    EXPECT_EQ(topLevel().size(), form()->FieldCount());
+
+    ASSERT_TRUE(Commands().execute(Cmd::FormSortAlphabetic));
+    EXPECT_EQ(topLevel(), grouped);
+    const QModelIndex recipients = shown->index(0, 0);
+    EXPECT_EQ(shown->rowCount(recipients), form()->RecipientEntries().size());
+    EXPECT_EQ(shown->index(0, 0, recipients).data().toString(),
+              form()->RecipientEntries().first()->text());
+    EXPECT_TRUE(grid()->tree()->isExpanded(recipients));
 }
