@@ -8,6 +8,7 @@
 #include "shell/ribbon/RibbonColourButton.h"
 #include "shell/ribbon/RibbonContent.h"
 #include "shell/ribbon/RibbonEdit.h"
+#include "shell/ribbon/RibbonKeyTips.h"
 #include "shell/ribbon/RibbonPalette.h"
 #include "support/TestFolder.h"
 
@@ -503,3 +504,51 @@ TEST(RibbonColourButton, LetterFollowsALookChange)
         EXPECT_NEAR(letterLightness(), text.lightness(), 40) << text.name().toStdString();
     }
 }
+
+namespace {
+
+// Alt shows the letters of the tab row; a tab's letter opens it and shows its controls'
+// letters; a control's letter clicks it and ends the tips.
+TEST_F(RibbonTest, KeyTipsShowWithAltAndActOnTheirLetters)
+{
+    int statusBarRuns = 0;
+    Commands().setHandler(Cmd::ViewStatusBar, window.get(), [&] { ++statusBarRuns; });
+    // Disabled elements show no tip: these get a handler.
+    for (int id : {Cmd::AppAbout, Cmd::ShowFileView, Cmd::ShowClassView, Cmd::ShowPropertiesWnd,
+                   Cmd::ShowOutputWnd, Cmd::UpdateBar})
+        Commands().setHandler(id, window.get(), [] {});
+    window->resize(1100, 600);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    CRibbonKeyTips* tips = ribbon->keyTips();
+
+    QTest::keyPress(ribbon, Qt::Key_Alt);
+    EXPECT_EQ(tips->Shown(), QStringList({"F", "H", "O", "A"}));
+    QTest::keyRelease(ribbon, Qt::Key_Alt); // tapped: the tips stay for a letter
+    ASSERT_TRUE(tips->IsShown());
+
+    QTest::keyClick(ribbon, Qt::Key_O);
+    EXPECT_EQ(ribbon->ActiveCategory()->name(), QStringLiteral("选项(&O)"));
+    EXPECT_EQ(tips->Shown(), QStringList({"S", "F", "C", "P", "T", "R"}));
+    QTest::keyClick(ribbon, Qt::Key_S);
+    EXPECT_EQ(statusBarRuns, 1);
+    EXPECT_FALSE(tips->IsShown());
+
+    // Alt held with a letter, and Esc back up.
+    QTest::keyClick(ribbon, Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(ribbon->ActiveCategory()->name(), QStringLiteral("主页(&H)"));
+    EXPECT_TRUE(tips->IsShown());
+    QTest::keyClick(ribbon, Qt::Key_Escape);
+    EXPECT_EQ(tips->Shown(), QStringList({"F", "H", "O", "A"}));
+    QTest::keyClick(ribbon, Qt::Key_Escape);
+    EXPECT_FALSE(tips->IsShown());
+    if (!qEnvironmentVariableIsEmpty("DOLVANE_SCREENSHOTS")) {
+        QTest::keyPress(ribbon, Qt::Key_Alt);
+        QTest::keyRelease(ribbon, Qt::Key_Alt);
+        QTest::keyClick(ribbon, Qt::Key_O);
+        window->grab().save(qEnvironmentVariable("DOLVANE_SCREENSHOTS") + "/key-tips.png");
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "shell/ribbon/RibbonCategory.h"
 #include "shell/ribbon/RibbonColourButton.h"
 #include "shell/ribbon/RibbonEdit.h"
+#include "shell/ribbon/RibbonKeyTips.h"
 #include "shell/ribbon/RibbonPanel.h"
 
 #include <QAbstractButton>
@@ -290,7 +291,8 @@ private:
 CRibbonBar::CRibbonBar(QWidget* parent)
     : QWidget(parent), m_pHeader(new CRibbonHeader(this)),
       m_pAppButton(new CRibbonAppButton(m_pHeader)), m_pAppMenu(new CRibbonApplicationMenu(this)),
-      m_pPages(new QStackedWidget(this)), m_pActionSink(new CRibbonActionSink(this))
+      m_pPages(new QStackedWidget(this)), m_pActionSink(new CRibbonActionSink(this)),
+      m_pKeyTips(new CRibbonKeyTips(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -425,8 +427,10 @@ void CRibbonBar::SetApplicationButton(const QIcon& icon, const QString& keyTip,
 {
     m_pAppButton->setIcon(icon);
     AttachTip(m_pAppButton, toolTip, QString());
-    if (!keyTip.isEmpty())
+    if (!keyTip.isEmpty()) {
         AddMnemonicShortcut(QStringLiteral("&") + keyTip, [this] { ShowApplicationMenu(); });
+        m_pKeyTips->Add(m_pAppButton, keyTip, nullptr, [this] { ShowApplicationMenu(); });
+    }
 }
 
 void CRibbonBar::ShowApplicationMenu()
@@ -445,6 +449,7 @@ CRibbonCategory* CRibbonBar::AddCategory(const QString& name)
             SetActiveCategory(c);
         }
     });
+    AddTabKeyTip(c);
     m_pHeader->update();
     return c;
 }
@@ -461,7 +466,23 @@ CRibbonCategory* CRibbonBar::AddContextCategory(const QString& name, const QStri
             SetActiveCategory(c);
         }
     });
+    AddTabKeyTip(c);
     return c;
+}
+
+void CRibbonBar::AddTabKeyTip(CRibbonCategory* category)
+{
+    const QKeySequence key = QKeySequence::mnemonic(category->name());
+    if (key.isEmpty())
+        return;
+    const QString letter = QKeySequence(key[0].key()).toString();
+    m_pKeyTips->AddTab(category, letter, m_pHeader, [this, category] {
+        for (const auto& [r, c] : m_pHeader->tabs()) {
+            if (c == category)
+                return r;
+        }
+        return QRect();
+    });
 }
 
 void CRibbonBar::AddMnemonicShortcut(const QString& text, const std::function<void()>& run)

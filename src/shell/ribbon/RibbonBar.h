@@ -11,6 +11,7 @@ class CRibbonActionSink;
 class CRibbonApplicationMenu;
 class CRibbonCategory;
 class CRibbonHeader;
+class CRibbonKeyTips;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -87,6 +88,8 @@ public:
     void SetMinimized(bool minimized);
 
     QToolButton* ApplicationButton() const { return m_pAppButton; }
+    // The letters shown while Alt is held; tabs and the application button have theirs.
+    CRibbonKeyTips* keyTips() const { return m_pKeyTips; }
     void ShowApplicationMenu();
 
 signals:
@@ -99,12 +102,14 @@ protected:
 
 private:
     void AddMnemonicShortcut(const QString& text, const std::function<void()>& run);
+    void AddTabKeyTip(CRibbonCategory* category);
 
     CRibbonHeader* m_pHeader;
     QToolButton* m_pAppButton;
     CRibbonApplicationMenu* m_pAppMenu;
     QStackedWidget* m_pPages;
     CRibbonActionSink* m_pActionSink;
+    CRibbonKeyTips* m_pKeyTips;
     QList<CRibbonCategory*> m_categories;
     QList<int> m_visibleContexts;
     bool m_bMinimized = false;

@@ -8,11 +8,13 @@
 #include "shell/ribbon/RibbonCategory.h"
 #include "shell/ribbon/RibbonColourButton.h"
 #include "shell/ribbon/RibbonEdit.h"
+#include "shell/ribbon/RibbonKeyTips.h"
 #include "shell/ribbon/RibbonPalette.h"
 #include "shell/ribbon/RibbonPanel.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFont>
@@ -351,9 +353,14 @@ void RibbonContent::Build(CRibbonBar* ribbon, QWidget* owner, const QString& pri
     // Category "选项(&O)".
     CRibbonCategory* options = ribbon->AddCategory(QStringLiteral("选项(&O)"));
     panel = options->AddPanel(QStringLiteral("窗口显示"));
-    for (int id : {Cmd::ViewStatusBar, Cmd::ShowFileView, Cmd::ShowClassView,
-                   Cmd::ShowPropertiesWnd, Cmd::ShowOutputWnd, Cmd::UpdateBar})
-        panel->AddCheckBox(id, Text(id));
+    for (auto [id, tip] : {std::pair{Cmd::ViewStatusBar, "s"},
+                           {Cmd::ShowFileView, "f"},
+                           {Cmd::ShowClassView, "c"},
+                           {Cmd::ShowPropertiesWnd, "p"},
+                           {Cmd::ShowOutputWnd, "t"},
+                           {Cmd::UpdateBar, "r"}})
+        ribbon->keyTips()->Add(panel->AddCheckBox(id, Text(id)), QString::fromLatin1(tip),
+                               options);
 
     panel = options->AddPanel(QStringLiteral("打印机"));
     panel->AddLabel(QStringLiteral("程序默认打印机:"));
@@ -414,7 +421,8 @@ void RibbonContent::Build(CRibbonBar* ribbon, QWidget* owner, const QString& pri
                          RibbonIcon("help", {"help-browser"}));
     ribbon->AddTabButton(Cmd::AutoUpgrade, Text(Cmd::AutoUpgrade),
                          RibbonIcon("update", {"software-update-available"}));
-    ribbon->AddTabButton(Cmd::AppAbout, QString(), iconAbout);
+    ribbon->keyTips()->Add(ribbon->AddTabButton(Cmd::AppAbout, QString(), iconAbout),
+                           QStringLiteral("a"), nullptr);
 
     // Quick-access toolbar.
     for (int id : {Cmd::FilePrintPreview, Cmd::FilePrintSetup, Cmd::FilePrintDirect})
