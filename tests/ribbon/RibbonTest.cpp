@@ -9,6 +9,7 @@
 #include "shell/ribbon/RibbonContent.h"
 #include "shell/ribbon/RibbonEdit.h"
 #include "shell/ribbon/RibbonKeyTips.h"
+#include "shell/ribbon/RibbonPanel.h"
 #include "shell/ribbon/RibbonPalette.h"
 #include "support/TestFolder.h"
 
@@ -549,6 +550,54 @@ TEST_F(RibbonTest, KeyTipsShowWithAltAndActOnTheirLetters)
         QTest::keyClick(ribbon, Qt::Key_O);
         window->grab().save(qEnvironmentVariable("DOLVANE_SCREENSHOTS") + "/key-tips.png");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A window too narrow for every panel folds panels from the right into one button each,
+// whose drop-down holds the panel's controls; widening the window unfolds them.
+TEST_F(RibbonTest, NarrowWindowFoldsPanelsFromTheRight)
+{
+    window->resize(1400, 400);
+    window->show();
+    CRibbonCategory* home = ribbon->ActiveCategory();
+    const QList<CRibbonPanel*> panels = home->panels();
+    ASSERT_EQ(panels.size(), 4);
+    for (const CRibbonPanel* panel : panels)
+        EXPECT_FALSE(panel->IsCollapsed()) << panel->caption().toStdString();
+
+    window->resize(420, 400);
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->width(), 480); // the ribbon does not hold the window wide
+    EXPECT_FALSE(panels.first()->IsCollapsed());
+    EXPECT_TRUE(panels.last()->IsCollapsed());
+    for (qsizetype i = 1; i < panels.size(); ++i) // folded from the right
+        EXPECT_TRUE(!panels[i - 1]->IsCollapsed() || panels[i]->IsCollapsed());
+    if (!qEnvironmentVariableIsEmpty("DOLVANE_SCREENSHOTS"))
+        window->grab().save(qEnvironmentVariable("DOLVANE_SCREENSHOTS") + "/narrow.png");
+
+    // The folded paper panel's drop-down holds its edits, which still work by identifier.
+    CRibbonPanel* paper = panels.last();
+    paper->collapsedButton()->click();
+    auto* width = qobject_cast<CRibbonEdit*>(ribbon->FindByID(Cmd::PaperWidth));
+    ASSERT_NE(width, nullptr);
+    EXPECT_TRUE(width->isVisible());
+    EXPECT_NE(width->window(), window.get());
+    EXPECT_TRUE(ribbon->SetElementText(Cmd::PaperWidth, "2300"));
+    if (!qEnvironmentVariableIsEmpty("DOLVANE_SCREENSHOTS"))
+        width->window()->grab().save(qEnvironmentVariable("DOLVANE_SCREENSHOTS") +
+                                     "/narrow-dropdown.png");
+    width->window()->close();
+    EXPECT_EQ(width->window(), window.get());
+    EXPECT_EQ(Text(Cmd::PaperWidth), "2300");
+
+    window->resize(1400, 400);
+    QCoreApplication::processEvents();
+    for (const CRibbonPanel* panel : panels)
+        EXPECT_FALSE(panel->IsCollapsed()) << panel->caption().toStdString();
+    EXPECT_TRUE(width->isVisible());
 }
 
 } // namespace

@@ -25,6 +25,39 @@ CRibbonPanel* CRibbonCategory::AddPanel(const QString& caption)
     return panel;
 }
 
+void CRibbonCategory::FitPanels()
+{
+    const QMargins margins = m_pLayout->contentsMargins();
+    const int spacing = m_pLayout->spacing();
+    int available = width() - margins.left() - margins.right();
+    int needed = 0;
+    for (const CRibbonPanel* panel : std::as_const(m_panels))
+        needed += panel->FullWidth() + spacing;
+    QList<bool> fold(m_panels.size(), false);
+    for (qsizetype i = m_panels.size() - 1; i >= 0 && needed > available; --i) {
+        needed -= m_panels[i]->FullWidth() - m_panels[i]->CollapsedWidth();
+        fold[i] = true;
+    }
+    for (qsizetype i = 0; i < m_panels.size(); ++i)
+        m_panels[i]->SetCollapsed(fold[i]);
+}
+
+QSize CRibbonCategory::minimumSizeHint() const
+{
+    // Narrower than its panels: they fold instead of holding the window wide.
+    const QMargins margins = m_pLayout->contentsMargins();
+    int width = margins.left() + margins.right();
+    for (const CRibbonPanel* panel : m_panels)
+        width += panel->CollapsedWidth() + m_pLayout->spacing();
+    return QSize(width, QWidget::minimumSizeHint().height());
+}
+
+void CRibbonCategory::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitPanels();
+}
+
 void CRibbonCategory::RegisterElement(int id, QWidget* widget)
 {
     if (!m_elements.contains(id))

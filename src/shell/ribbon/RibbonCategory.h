@@ -32,8 +32,13 @@ public:
     void RegisterElement(int id, QWidget* widget);
     QWidget* FindElement(int id) const { return m_elements.value(id); }
 
+    // Folds panels from the right until the rest fit the width.
+    void FitPanels();
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CRibbonBar* m_pBar;

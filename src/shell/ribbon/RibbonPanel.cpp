@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,9 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -50,6 +54,35 @@ protected:
 
 } // namespace
 
+// The drop-down of a folded panel; it hands the controls back when it closes.
+class CRibbonPanelDropDown : public QFrame
+{
+public:
+    CRibbonPanelDropDown(QWidget* content, std::function<void()> closed)
+        : QFrame(nullptr, Qt::Popup), m_closed(std::move(closed))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFrameShape(QFrame::StyledPanel);
+        setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4, 3, 4, 3);
+        content->setParent(this);
+        layout->addWidget(content);
+        content->show();
+    }
+
+protected:
+    void hideEvent(QHideEvent* event) override
+    {
+        QFrame::hideEvent(event);
+        if (m_closed)
+            std::exchange(m_closed, {})();
+    }
+
+private:
+    std::function<void()> m_closed;
+};
+
 CRibbonPanel::CRibbonPanel(CRibbonCategory* category, const QString& caption)
     : QWidget(category), m_pCategory(category), m_strCaption(caption), m_pColumns(new QHBoxLayout)
 {
@@ -58,10 +91,60 @@ CRibbonPanel::CRibbonPanel(CRibbonCategory* category, const QString& caption)
     outer->setSpacing(0);
     m_pColumns->setContentsMargins(0, 0, 0, 0);
     m_pColumns->setSpacing(3);
-    outer->addLayout(m_pColumns);
+    // The controls live in one widget, so a folded panel can show them in its drop-down.
+    m_pContent = new QWidget(this);
+    m_pContent->setLayout(m_pColumns);
+    outer->addWidget(m_pContent);
+    m_pCollapsedButton = new QToolButton(this);
+    m_pCollapsedButton->setAutoRaise(true);
+    m_pCollapsedButton->setFocusPolicy(Qt::NoFocus);
+    m_pCollapsedButton->setText(caption + QStringLiteral("\n\u25BE"));
+    m_pCollapsedButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_pCollapsedButton->setFixedHeight(kContentHeight);
+    m_pCollapsedButton->hide();
+    connect(m_pCollapsedButton, &QToolButton::clicked, this, &CRibbonPanel::ShowDropDown);
+    outer->addWidget(m_pCollapsedButton, 0, Qt::AlignTop);
     outer->addStretch(1);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setMinimumWidth(fontMetrics().horizontalAdvance(caption) + 16);
+}
+
+int CRibbonPanel::FullWidth() const
+{
+    return std::max(minimumWidth(), m_pContent->sizeHint().width() + 8);
+}
+
+int CRibbonPanel::CollapsedWidth() const
+{
+    return std::max(minimumWidth(), m_pCollapsedButton->sizeHint().width() + 8);
+}
+
+void CRibbonPanel::SetCollapsed(bool collapsed)
+{
+    if (collapsed == m_bCollapsed)
+        return;
+    m_bCollapsed = collapsed;
+    if (m_pContent->parentWidget() == this)
+        m_pContent->setVisible(!collapsed);
+    m_pCollapsedButton->setVisible(collapsed);
+    updateGeometry();
+}
+
+void CRibbonPanel::ShowDropDown()
+{
+    if (m_pContent->parentWidget() != this)
+        return;
+    auto* dropDown = new CRibbonPanelDropDown(m_pContent, [this] { TakeBackContent(); });
+    dropDown->adjustSize();
+    dropDown->move(mapToGlobal(QPoint(0, height())));
+    dropDown->show();
+}
+
+void CRibbonPanel::TakeBackContent()
+{
+    m_pContent->setParent(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_pContent);
+    m_pContent->setVisible(!m_bCollapsed);
 }
 
 void CRibbonPanel::Register(int id, QWidget* widget)

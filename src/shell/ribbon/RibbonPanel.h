@@ -46,6 +46,17 @@ public:
     QComboBox* MakeComboBox(int id, int width, bool editable);
     CRibbonColourButton* MakeColourButton(int id);
 
+    // A panel too wide for the window folds into one button with its caption, which opens
+    // the controls in a drop-down.
+    void SetCollapsed(bool collapsed);
+    bool IsCollapsed() const { return m_bCollapsed; }
+    QToolButton* collapsedButton() const { return m_pCollapsedButton; }
+    // The width with its controls shown, and folded.
+    int FullWidth() const;
+    int CollapsedWidth() const;
+    // Opens the folded panel's controls under its button.
+    void ShowDropDown();
+
     static constexpr int kRowHeight = 22;
     static constexpr int kRows = 3;
     static constexpr int kCaptionHeight = 17;
@@ -60,8 +71,13 @@ private:
     void AddSmallItem(QWidget* widget, QLabel* label = nullptr);
     void EndColumn();
 
+    void TakeBackContent();
+
     CRibbonCategory* m_pCategory;
     QString m_strCaption;
+    QWidget* m_pContent;
+    QToolButton* m_pCollapsedButton;
+    bool m_bCollapsed = false;
     QHBoxLayout* m_pColumns;
     QGridLayout* m_pColumn = nullptr;
     int m_nRowsInColumn = 0;
