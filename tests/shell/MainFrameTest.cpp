@@ -299,3 +299,18 @@ TEST_F(ShellTest, RegistryToleratesActionsCreatedByHandlers)
     Commands().refreshStates();
     EXPECT_TRUE(Commands().action(Cmd::ShowData)->isChecked());
 }
+
+// The window comes back exactly where and as large as it was left.
+TEST_F(ShellTest, WindowReopensWhereItWas)
+{
+    CMainFrame* f = OpenFrame();
+    f->show();
+    f->setGeometry(37, 53, 901, 651);
+    QCoreApplication::processEvents();
+    const QRect left = f->geometry();
+
+    f = Reopen();
+    f->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->geometry(), left);
+}
