@@ -78,8 +78,7 @@ int TemplateCommand(const CliContext& ctx)
     if (!entry)
         entry = TemplateCatalog::FindByImport(folder, ctx.args[1]);
     if (!entry) {
-        CliErr(
-            QStringLiteral("dolvane-cli: 模板目录中没有名为 %1 的模板.\n").arg(ctx.args[1]));
+        CliErr(QStringLiteral("dolvane-cli: 模板目录中没有名为 %1 的模板.\n").arg(ctx.args[1]));
         return 1;
     }
 
@@ -90,9 +89,10 @@ int TemplateCommand(const CliContext& ctx)
     QVector<qint32> offsets(2 * fields.size(), 0);
     const QString coordinatePath = TemplateLayout::CoordinatePath(folder, layout);
     if (!TemplateLayout::ReadPositions(coordinatePath, offsets)) {
-        CliErr(QStringLiteral("dolvane-cli: 坐标文件 %1 中的 \"Move\" 元素多于模板的控件 (%2 个).\n")
-                   .arg(coordinatePath)
-                   .arg(fields.size()));
+        CliErr(
+            QStringLiteral("dolvane-cli: 坐标文件 %1 中的 \"Move\" 元素多于模板的控件 (%2 个).\n")
+                .arg(coordinatePath)
+                .arg(fields.size()));
         return 1;
     }
 

@@ -13,16 +13,15 @@ int PrintCommand(const CliContext& ctx)
     const bool withOption = args.size() == 3 && (args[1] == QLatin1String("--printer") ||
                                                  args[1] == QLatin1String("--pdf"));
     if ((!plain && !withOption) || args[0].startsWith(QLatin1String("--"))) {
-        CliErr(
-            QStringLiteral("用法: dolvane-cli print 单据.wbx [--printer 打印机 | --pdf 输出.pdf]\n"));
+        CliErr(QStringLiteral(
+            "用法: dolvane-cli print 单据.wbx [--printer 打印机 | --pdf 输出.pdf]\n"));
         return 2;
     }
     QString notice;
-    const QString error =
-        withOption && args[1] == QLatin1String("--pdf")
-            ? PrintWaybillFileToPdf(ctx.programFolder, args[0], args[2])
-            : PrintWaybillFile(ctx.programFolder, args[0], withOption ? args[2] : QString(),
-                               &notice);
+    const QString error = withOption && args[1] == QLatin1String("--pdf")
+                              ? PrintWaybillFileToPdf(ctx.programFolder, args[0], args[2])
+                              : PrintWaybillFile(ctx.programFolder, args[0],
+                                                 withOption ? args[2] : QString(), &notice);
     if (!notice.isEmpty())
         CliErr(QStringLiteral("dolvane-cli: %1\n").arg(notice));
     if (!error.isEmpty()) {

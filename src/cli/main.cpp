@@ -45,10 +45,10 @@ QString Usage()
 QString Help()
 {
     QString text = Usage();
-    text += QStringLiteral(
-        "\n  --folder 程序文件夹\n"
-        "      使用这个文件夹中的数据(模板目录、模板文件、单据、打印日志和配置);\n"
-        "      不给出时使用 dolvane-cli 所在的文件夹.\n\n命令:\n");
+    text +=
+        QStringLiteral("\n  --folder 程序文件夹\n"
+                       "      使用这个文件夹中的数据(模板目录、模板文件、单据、打印日志和配置);\n"
+                       "      不给出时使用 dolvane-cli 所在的文件夹.\n\n命令:\n");
     for (auto it = registry().cbegin(); it != registry().cend(); ++it) {
         text += QStringLiteral("  ") + QString::fromUtf8(it->usage) + u'\n';
         for (const auto& d : kDescriptions) {

@@ -392,8 +392,7 @@ void CPropertiesWnd::LeaveCoordinateMode()
 bool CPropertiesWnd::HasOpenTemplate() const
 {
     const CDolvaneDoc* doc = Document();
-    return m_bCoordinateMode && doc && !doc->m_strImport.isEmpty() &&
-           !doc->m_arrOffsets.isEmpty();
+    return m_bCoordinateMode && doc && !doc->m_strImport.isEmpty() && !doc->m_arrOffsets.isEmpty();
 }
 
 void CPropertiesWnd::OnSaveCoordinates()

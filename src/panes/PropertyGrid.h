@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QVariant>
 #include <QHash>
 #include <QList>
+#include <QString>
+#include <QVariant>
 #include <QWidget>
 
 class QLabel;

@@ -15,12 +15,16 @@ namespace {
 // The compiler's "Dec  5 2026" and "14:03:09" as a Chinese reader writes a date and time.
 QString BuildTime()
 {
-    const QDate date =
-        QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+    const QDate date = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(),
+                                           QStringLiteral("MMM d yyyy"));
     const QString time = QStringLiteral(__TIME__);
     if (!date.isValid())
         return QStringLiteral(__DATE__ " ") + time;
-    return QStringLiteral("%1年%2月%3日 %4").arg(date.year()).arg(date.month()).arg(date.day()).arg(time);
+    return QStringLiteral("%1年%2月%3日 %4")
+        .arg(date.year())
+        .arg(date.month())
+        .arg(date.day())
+        .arg(time);
 }
 
 } // namespace

@@ -187,8 +187,7 @@ bool ExecPrintSetup(QPrinter& printer, const QString& configured, QWidget* paren
         note->setWordWrap(true);
         layout->addWidget(note);
     }
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     QPushButton* properties =

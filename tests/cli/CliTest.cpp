@@ -292,8 +292,7 @@ TEST_F(CliTest, HelpListsEveryCommandAndTheFolderOption)
         EXPECT_TRUE(out.contains(QStringLiteral("--folder 程序文件夹"))) << r.out.constData();
         for (const char* command :
              {"analyse", "catalog list", "log list", "print", "template fields", "wbx show"})
-            EXPECT_TRUE(out.contains(QLatin1String("\n  ") + QLatin1String(command)))
-                << command;
+            EXPECT_TRUE(out.contains(QLatin1String("\n  ") + QLatin1String(command))) << command;
     }
     const CliResult bad = Run({"catalog", "show"});
     EXPECT_TRUE(QString::fromUtf8(bad.err).startsWith(QStringLiteral("用法: dolvane-cli catalog")))

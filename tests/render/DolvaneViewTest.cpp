@@ -4,12 +4,11 @@
 #include "document/DolvaneView.h"
 
 #include "document/ApplicationPrinter.h"
-#include "shell/PrintDialogs.h"
-
 #include "document/DolvaneDoc.h"
 #include "panes/FileView.h"
 #include "panes/OutputWnd.h"
 #include "shell/CommandIds.h"
+#include "shell/PrintDialogs.h"
 #include "shell/ShellFixture.h"
 #include "support/TestFolder.h"
 #include "templates/TemplateLayout.h"

@@ -70,8 +70,7 @@ protected:
     void SetUp() override
     {
         if (QPrinterInfo::printerInfo(QString::fromLatin1(kQueue)).isNull())
-            GTEST_SKIP() << "no CUPS queue " << kQueue
-                         << " (scripts/lib/test-services.sh adds it)";
+            GTEST_SKIP() << "no CUPS queue " << kQueue << " (scripts/lib/test-services.sh adds it)";
         WorkflowTest::SetUp();
     }
     void TearDown() override
@@ -84,8 +83,8 @@ protected:
     std::optional<Rendered> TakeJob(const QString& wbx)
     {
         const QDir out(CupsPdfFolder());
-        const QString pattern = QStringLiteral("*") + QFileInfo(wbx).completeBaseName() +
-                                QStringLiteral("*.pdf");
+        const QString pattern =
+            QStringLiteral("*") + QFileInfo(wbx).completeBaseName() + QStringLiteral("*.pdf");
         for (int i = 0; i < 300; ++i) {
             const QStringList names = out.entryList({pattern}, QDir::Files);
             if (!names.isEmpty()) {
@@ -125,9 +124,8 @@ TEST_F(PrintPathsTest, EveryPathPrintsOnTheTemplatesPaperWithTheFieldsInPlace)
 
         // Where the headless print puts every field (its own test checks those places).
         const QString reference = folder.file(QStringLiteral("reference.pdf"));
-        ASSERT_EQ(testing_support::RunCli(folder.path(), {"print", wbx, "--pdf", reference})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            testing_support::RunCli(folder.path(), {"print", wbx, "--pdf", reference}).exitCode, 0);
         const auto words = ReadText(reference);
         ASSERT_TRUE(words && words->words.size() > 10);
         EXPECT_NEAR(words->width, Mm(paper.width / 10.0), kTolerance);
@@ -155,8 +153,8 @@ TEST_F(PrintPathsTest, EveryPathPrintsOnTheTemplatesPaperWithTheFieldsInPlace)
                         continue;
                     pageTab = QSizeF(width->value(), height->value());
                     if (!shots.isEmpty())
-                        w->grab().save(shots + QStringLiteral("/print-dialog-page-%1.png")
-                                                   .arg(paper.width));
+                        w->grab().save(
+                            shots + QStringLiteral("/print-dialog-page-%1.png").arg(paper.width));
                     QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
                 }
             });

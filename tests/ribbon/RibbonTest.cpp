@@ -9,8 +9,8 @@
 #include "shell/ribbon/RibbonContent.h"
 #include "shell/ribbon/RibbonEdit.h"
 #include "shell/ribbon/RibbonKeyTips.h"
-#include "shell/ribbon/RibbonPanel.h"
 #include "shell/ribbon/RibbonPalette.h"
+#include "shell/ribbon/RibbonPanel.h"
 #include "support/TestFolder.h"
 
 #include <QCheckBox>
@@ -375,7 +375,8 @@ TEST_F(RibbonTest, TooltipShowsTitleAndDescription)
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(edit, &help);
     EXPECT_EQ(QToolTip::text(),
-              QStringLiteral("<b>纸张宽度</b><br>纸张宽度(单位 0.1 毫米,2300 即 230 毫米),打印时启动该设置."));
+              QStringLiteral(
+                  "<b>纸张宽度</b><br>纸张宽度(单位 0.1 毫米,2300 即 230 毫米),打印时启动该设置."));
     QToolTip::hideText();
 }
 

@@ -141,17 +141,17 @@ TEST(ContextMenuManager, BuildsTheTwoNamedMenus)
 // Every command of the window's command table has its handler once the program is up.
 TEST_F(DolvaneAppTest, EveryCommandOfTheTableHasAHandler)
 {
-    QList<int> table = {
-        // Frame
-        Cmd::FilePrint, Cmd::FilePrintDirect, Cmd::FilePrintPreview, Cmd::TechSupport,
-        Cmd::AutoUpgrade, Cmd::ShowFileView, Cmd::ShowClassView, Cmd::ShowPropertiesWnd,
-        Cmd::ShowOutputWnd, Cmd::ShowData, Cmd::History, Cmd::PatternTaobao, Cmd::PatternPaipai,
-        Cmd::PatternYoua, Cmd::PatternYiqu, Cmd::FullNameSwitch, Cmd::ClearFillArea,
-        Cmd::UpdateCheck, Cmd::UpdateBar, Cmd::BatchCancel, Cmd::BatchPrint, Cmd::BatchRefresh,
-        // Application, document, view and framework
-        Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs,
-        Cmd::FilePrintSetup, Cmd::AppAbout, Cmd::AppExit, Cmd::ViewStatusBar, Cmd::NextPane,
-        Cmd::PrevPane};
+    QList<int> table = {// Frame
+                        Cmd::FilePrint, Cmd::FilePrintDirect, Cmd::FilePrintPreview,
+                        Cmd::TechSupport, Cmd::AutoUpgrade, Cmd::ShowFileView, Cmd::ShowClassView,
+                        Cmd::ShowPropertiesWnd, Cmd::ShowOutputWnd, Cmd::ShowData, Cmd::History,
+                        Cmd::PatternTaobao, Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu,
+                        Cmd::FullNameSwitch, Cmd::ClearFillArea, Cmd::UpdateCheck, Cmd::UpdateBar,
+                        Cmd::BatchCancel, Cmd::BatchPrint, Cmd::BatchRefresh,
+                        // Application, document, view and framework
+                        Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs,
+                        Cmd::FilePrintSetup, Cmd::AppAbout, Cmd::AppExit, Cmd::ViewStatusBar,
+                        Cmd::NextPane, Cmd::PrevPane};
     for (int id = Cmd::LookWin2000; id <= Cmd::LookOffice2007Aqua; ++id)
         table << id;
     for (int id = Cmd::RibbonFirst; id <= Cmd::RibbonLast; ++id)
@@ -163,10 +163,10 @@ TEST_F(DolvaneAppTest, EveryCommandOfTheTableHasAHandler)
 
     // Being built now; each leaves this list when its handler lands.
     const QList<int> awaited = {
-        Cmd::History,     Cmd::BatchCancel,   Cmd::BatchPrint,   Cmd::BatchRefresh, // history
-        Cmd::UpdateCheck, Cmd::TechSupport,   Cmd::AutoUpgrade,                     // update
-        Cmd::ToolNotepad, Cmd::ToolCalculator, Cmd::ToolPaint,   Cmd::ToolWordPad,  // tools
-        Cmd::ToolWord,    Cmd::ToolExcel,     Cmd::ToolPowerPoint,
+        Cmd::History,     Cmd::BatchCancel,    Cmd::BatchPrint,     Cmd::BatchRefresh, // history
+        Cmd::UpdateCheck, Cmd::TechSupport,    Cmd::AutoUpgrade,                       // update
+        Cmd::ToolNotepad, Cmd::ToolCalculator, Cmd::ToolPaint,      Cmd::ToolWordPad,  // tools
+        Cmd::ToolWord,    Cmd::ToolExcel,      Cmd::ToolPowerPoint,
     };
 
     app = std::make_unique<CDolvaneApp>(folder.path());

@@ -79,8 +79,10 @@ const CommandText kCommandTexts[] = {
     {Cmd::PatternSmart, "智能模式", "智能模式",
      "识别各种格式的收件人信息,按行政区划分出省、市、区县"},
     {Cmd::SavePaperSize, "纸张规格", "纸张规格", "保存设置后的纸张规格"},
-    {Cmd::PaperWidth, "宽度", "纸张宽度", "纸张宽度(单位 0.1 毫米,2300 即 230 毫米),打印时启动该设置."},
-    {Cmd::PaperHeight, "高度", "纸张高度", "纸张高度(单位 0.1 毫米,1270 即 127 毫米),打印时启动该设置."},
+    {Cmd::PaperWidth, "宽度", "纸张宽度",
+     "纸张宽度(单位 0.1 毫米,2300 即 230 毫米),打印时启动该设置."},
+    {Cmd::PaperHeight, "高度", "纸张高度",
+     "纸张高度(单位 0.1 毫米,1270 即 127 毫米),打印时启动该设置."},
     {Cmd::SaveOffsets, "整体偏移", "整体偏移", "保存设置后的整体偏移"},
     {Cmd::OffsetX, "横坐标", "偏移横坐标", "用于设置纸张摆放的横坐标"},
     {Cmd::OffsetY, "纵坐标", "偏移纵坐标", "用于设置纸张摆放的纵坐标"},
@@ -359,8 +361,7 @@ void RibbonContent::Build(CRibbonBar* ribbon, QWidget* owner, const QString& pri
                            {Cmd::ShowPropertiesWnd, "p"},
                            {Cmd::ShowOutputWnd, "t"},
                            {Cmd::UpdateBar, "r"}})
-        ribbon->keyTips()->Add(panel->AddCheckBox(id, Text(id)), QString::fromLatin1(tip),
-                               options);
+        ribbon->keyTips()->Add(panel->AddCheckBox(id, Text(id)), QString::fromLatin1(tip), options);
 
     panel = options->AddPanel(QStringLiteral("打印机"));
     panel->AddLabel(QStringLiteral("程序默认打印机:"));

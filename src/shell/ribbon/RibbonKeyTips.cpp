@@ -116,10 +116,10 @@ bool CRibbonKeyTips::IsOurWindow(QObject* watched) const
 bool CRibbonKeyTips::eventFilter(QObject* watched, QEvent* event)
 {
     // A key event goes on to the parents of a widget that ignores it: it is handled once.
-    const int kind = event->type() == QEvent::KeyPress     ? 0
-                     : event->type() == QEvent::KeyRelease ? 1
+    const int kind = event->type() == QEvent::KeyPress           ? 0
+                     : event->type() == QEvent::KeyRelease       ? 1
                      : event->type() == QEvent::ShortcutOverride ? 2
-                                                                  : -1;
+                                                                 : -1;
     if (kind >= 0) {
         const auto* key = static_cast<QKeyEvent*>(event);
         Seen& seen = m_seen[kind];

@@ -43,9 +43,9 @@ private:
     {
         QPointer<QWidget> target;
         QString tip;
-        CRibbonCategory* category;     // the level it belongs to, null for the tab row
+        CRibbonCategory* category; // the level it belongs to, null for the tab row
         std::function<void()> act;
-        std::function<QRect()> area;   // where, in the target; empty: not available now
+        std::function<QRect()> area;      // where, in the target; empty: not available now
         CRibbonCategory* opens = nullptr; // a tab, whose controls' tips come next
     };
     QRect Area(const Tip& tip) const;
