@@ -31,8 +31,9 @@ int Save(const CliContext& ctx)
         TemplateLayout::ElementPath(folder, TemplateLayout::LayoutFileName(entry->import)));
     const QStringList given = ctx.args.mid(2);
     if (given.size() > fields.size()) {
-        CliErr(
-            QStringLiteral("dolvane-cli: 模板 %1 只有 %2 个控件.\n").arg(entry->name).arg(fields.size()));
+        CliErr(QStringLiteral("dolvane-cli: 模板 %1 只有 %2 个控件.\n")
+                   .arg(entry->name)
+                   .arg(fields.size()));
         return 1;
     }
 

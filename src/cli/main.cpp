@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMap>
-
 #include <cstdio>
 
 namespace {
@@ -34,7 +33,8 @@ const struct
     {"print", "打印一张已保存的单据: 默认用配置的打印机(或系统默认打印机),也可指定打印机或写成 "
               "PDF 文件."},
     {"template", "以 JSON 列出一个模板的控件、默认值和坐标."},
-    {"wbx", "show: 以 JSON 显示一张单据文件的模板和各项内容; save: 按模板新建并保存一张单据,记入打印日志."},
+    {"wbx", "show: 以 JSON 显示一张单据文件的模板和各项内容; save: "
+            "按模板新建并保存一张单据,记入打印日志."},
 };
 
 QString Usage()

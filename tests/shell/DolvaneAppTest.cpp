@@ -162,12 +162,8 @@ TEST_F(DolvaneAppTest, EveryCommandOfTheTableHasAHandler)
         table << id;
 
     // Being built now; each leaves this list when its handler lands.
-    const QList<int> awaited = {
-        Cmd::History,     Cmd::BatchCancel,    Cmd::BatchPrint,     Cmd::BatchRefresh, // history
-        Cmd::UpdateCheck, Cmd::TechSupport,    Cmd::AutoUpgrade,                       // update
-        Cmd::ToolNotepad, Cmd::ToolCalculator, Cmd::ToolPaint,      Cmd::ToolWordPad,  // tools
-        Cmd::ToolWord,    Cmd::ToolExcel,      Cmd::ToolPowerPoint,
-    };
+    const QList<int> awaited = {Cmd::History, Cmd::BatchCancel, Cmd::BatchPrint,
+                                Cmd::BatchRefresh}; // history and batch printing
 
     app = std::make_unique<CDolvaneApp>(folder.path());
     ASSERT_TRUE(app->InitInstance({}, false));
