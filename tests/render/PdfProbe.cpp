@@ -120,4 +120,16 @@ QByteArray RenderGray(const QString& pdfPath, int dpi, int* width, int* height)
     return bytes.mid(m.capturedLength());
 }
 
+QRect Ink(const QByteArray& grey, int width, const QRect& area)
+{
+    QRect ink;
+    for (int y = qMax(0, area.top()); y <= area.bottom() && (y + 1) * width <= grey.size(); ++y) {
+        for (int x = qMax(0, area.left()); x <= area.right() && x < width; ++x) {
+            if (quint8(grey[y * width + x]) < 160)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
 } // namespace pdf_probe

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -37,6 +38,8 @@ QByteArray RenderGray(const QString& pdfPath, int dpi, int* width, int* height);
 
 // Where cups-pdf writes the jobs of this user: "Out" of its configuration.
 QString CupsPdfFolder();
+// The ink of a grey page (RenderGray) inside a rectangle of pixels, as a bounding box.
+QRect Ink(const QByteArray& grey, int width, const QRect& area);
 
 // Millimetres to points.
 constexpr double Mm(double mm)

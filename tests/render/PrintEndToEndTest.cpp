@@ -134,19 +134,6 @@ TEST_F(PrintEndToEndTest, FailuresAreReportedAndNothingIsPrinted)
     EXPECT_EQ(Cli({"print"}).exitCode, 2);
 }
 
-// The ink of a grey page inside a rectangle (pixels), as a bounding box.
-QRect Ink(const QByteArray& grey, int width, const QRect& area)
-{
-    QRect ink;
-    for (int y = qMax(0, area.top()); y <= area.bottom() && (y + 1) * width <= grey.size(); ++y) {
-        for (int x = qMax(0, area.left()); x <= area.right() && x < width; ++x) {
-            if (quint8(grey[y * width + x]) < 160)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
-}
-
 TEST_F(PrintEndToEndTest, ThroughCupsTheFieldsLandWhereTheyLandInThePdf)
 {
     if (QPrinterInfo::printerInfo(QString::fromLatin1(kQueue)).isNull())

@@ -27,34 +27,6 @@ namespace {
 
 constexpr char kQueue[] = "DolvanePDF";
 
-// Where cups-pdf writes the jobs of this user: "Out" of its configuration.
-QString CupsPdfFolder()
-{
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    QString out = QStringLiteral("${HOME}/PDF");
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression line(QStringLiteral("^Out\\s+(\\S+)"),
-                                             QRegularExpression::MultilineOption);
-        const auto m = line.match(QString::fromUtf8(conf.readAll()));
-        if (m.hasMatch())
-            out = m.captured(1);
-    }
-    return out.replace(QStringLiteral("${HOME}"), QDir::homePath());
-}
-
-// The ink of a grey page inside a rectangle (pixels), as a bounding box.
-QRect Ink(const QByteArray& grey, int width, const QRect& area)
-{
-    QRect ink;
-    for (int y = qMax(0, area.top()); y <= area.bottom() && (y + 1) * width <= grey.size(); ++y) {
-        for (int x = qMax(0, area.left()); x <= area.right() && x < width; ++x) {
-            if (quint8(grey[y * width + x]) < 160)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
-}
-
 // A printed page rendered at 254 dpi, where a pixel is 0.1 mm.
 struct Rendered
 {
