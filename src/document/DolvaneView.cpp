@@ -299,6 +299,19 @@ void CDolvaneView::OnFilePrintPreview()
         OnFilePrint();
 }
 
+void CDolvaneView::OnFilePrintSetup()
+{
+    CMainFrame* frame = CMainFrame::instance();
+    const QString configured = frame ? frame->m_strPrinter : QString();
+    const PrinterChoice choice = PreparePrinting(false);
+    if (choice.source == PrinterChoice::Source::NoPrinter) {
+        Report(choice.Message(), false);
+        return;
+    }
+    if (PrintDialogs::ExecPrintSetup(m_pPrinter->printer(), configured, window()))
+        AcceptPrintDialog();
+}
+
 // Font settings
 
 void CDolvaneView::LoadFontSettings()

@@ -34,6 +34,9 @@ public:
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();
+    // 57606, for the application: print setup on the same printer, starting at the printer
+    // the next job would go to and the template's paper.
+    void OnFilePrintSetup();
 
     // 32815 to 32823.
     void OnFontName();

@@ -1,7 +1,7 @@
 #include "shell/DolvaneApp.h"
 
-#include "document/ApplicationPrinter.h"
 #include "document/DolvaneDoc.h"
+#include "document/DolvaneView.h"
 #include "document/WaybillPrinting.h"
 #include "history/PrintLogRepair.h"
 #include "panes/OutputWnd.h"
@@ -10,7 +10,6 @@
 #include "shell/CommandRegistry.h"
 #include "shell/FontSubstitutions.h"
 #include "shell/MainFrame.h"
-#include "shell/PrintDialogs.h"
 #include "shell/ProgramIcon.h"
 #include "shell/PromptService.h"
 #include "shell/RecentFiles.h"
@@ -23,7 +22,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
 #include <cstdio>
 
 CDolvaneApp::CDolvaneApp(const QString& programFolder, QObject* parent)
@@ -179,19 +177,9 @@ void CDolvaneApp::OnFileOpen()
 
 void CDolvaneApp::OnFilePrintSetup()
 {
-    if (!m_pFrame)
-        return;
-    // The dialog starts at the printer the next job would go to, on the template's paper.
-    CApplicationPrinter* printer = m_pFrame->applicationPrinter();
-    const CDolvaneDoc* doc = m_pFrame->document();
-    const PrinterChoice choice =
-        printer->Prepare(m_pFrame->m_strPrinter, doc->m_nPaperWidth, doc->m_nPaperHeight, false);
-    if (choice.source == PrinterChoice::Source::NoPrinter) {
-        CPromptService::warn(m_pFrame.get(), choice.Message());
-        return;
-    }
-    if (PrintDialogs::ExecPrintSetup(printer->printer(), m_pFrame->m_strPrinter, m_pFrame.get()))
-        printer->Accept(doc->m_nPaperWidth, doc->m_nPaperHeight);
+    // The setup edits the printer that the view prints on.
+    if (m_pFrame)
+        m_pFrame->view()->OnFilePrintSetup();
 }
 
 QString CDolvaneApp::PrintFile(const QString& path, const QString& printer)

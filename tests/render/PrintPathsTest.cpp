@@ -5,6 +5,7 @@
 
 #include "PdfProbe.h"
 #include "document/ApplicationPrinter.h"
+#include "document/DolvaneView.h"
 #include "shell/PrintDialogs.h"
 #include "templates/TemplateCatalog.h"
 #include "workflow/WorkflowFixture.h"
@@ -113,6 +114,7 @@ TEST_F(PrintPathsTest, EveryPathPrintsOnTheTemplatesPaperWithTheFieldsInPlace)
         //    template's paper.
         frame->m_strPrinter.clear();
         QSizeF pageTab;
+        bool setupShown = false;
         PrintDialogs::SetHook([&](QDialog* dialog) {
             auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
             ASSERT_NE(printers, nullptr);
@@ -143,14 +145,19 @@ TEST_F(PrintPathsTest, EveryPathPrintsOnTheTemplatesPaperWithTheFieldsInPlace)
         ASSERT_TRUE(printed);
 
         // 3. Print setup chooses the printer; quick print then uses it.
-        PrintDialogs::SetHook([](QDialog* dialog) {
+        PrintDialogs::SetHook([&](QDialog* dialog) {
             auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("PrinterName"));
             ASSERT_NE(printers, nullptr);
             printers->setCurrentIndex(printers->findText(QString::fromLatin1(kQueue)));
+            setupShown = true;
+            if (!shots.isEmpty())
+                dialog->grab().save(shots + QStringLiteral("/print-setup.png"));
             dialog->accept();
         });
-        ASSERT_TRUE(Commands().execute(Cmd::FilePrintSetup) ||
-                    frame->applicationPrinter()->CurrentName() == QLatin1String(kQueue));
+        // (The application's handler of the command runs the view's setup.)
+        setupShown = false;
+        frame->view()->OnFilePrintSetup();
+        EXPECT_TRUE(setupShown);
         EXPECT_EQ(frame->applicationPrinter()->CurrentName(), QString::fromLatin1(kQueue));
         ASSERT_TRUE(Commands().execute(Cmd::FilePrintDirect));
         const auto afterSetup = TakeJob(wbx);
