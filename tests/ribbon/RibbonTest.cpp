@@ -517,7 +517,8 @@ TEST_F(RibbonTest, KeyTipsShowWithAltAndActOnTheirLetters)
     Commands().setHandler(Cmd::ViewStatusBar, window.get(), [&] { ++statusBarRuns; });
     // Disabled elements show no tip: these get a handler.
     for (int id : {Cmd::AppAbout, Cmd::ShowFileView, Cmd::ShowClassView, Cmd::ShowPropertiesWnd,
-                   Cmd::ShowOutputWnd, Cmd::UpdateBar})
+                   Cmd::ShowOutputWnd, Cmd::UpdateBar, Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave,
+                   Cmd::FilePrint, Cmd::FilePrintDirect, Cmd::FilePrintPreview, Cmd::FileClose})
         Commands().setHandler(id, window.get(), [] {});
     window->resize(1100, 600);
     window->show();
@@ -545,6 +546,23 @@ TEST_F(RibbonTest, KeyTipsShowWithAltAndActOnTheirLetters)
     EXPECT_EQ(tips->Shown(), QStringList({"F", "H", "O", "A"}));
     QTest::keyClick(ribbon, Qt::Key_Escape);
     EXPECT_FALSE(tips->IsShown());
+
+    // F opens the application menu with its keys: P prints, W shows the print entries.
+    QTest::keyPress(ribbon, Qt::Key_Alt);
+    QTest::keyRelease(ribbon, Qt::Key_Alt);
+    QTest::keyClick(ribbon, Qt::Key_F);
+    CRibbonApplicationMenu* menu = ribbon->ApplicationMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_W);
+    EXPECT_TRUE(menu->isVisible());
+    bool printShown = false;
+    for (QWidget* w : menu->findChildren<QWidget*>())
+        printShown |= w->isVisible() && w->property("text").toString() ==
+                                            Commands().action(Cmd::FilePrintDirect)->text();
+    EXPECT_TRUE(printShown);
+    if (!qEnvironmentVariableIsEmpty("DOLVANE_SCREENSHOTS"))
+        menu->grab().save(qEnvironmentVariable("DOLVANE_SCREENSHOTS") + "/menu-key-tips.png");
+    menu->hide();
     if (!qEnvironmentVariableIsEmpty("DOLVANE_SCREENSHOTS")) {
         QTest::keyPress(ribbon, Qt::Key_Alt);
         QTest::keyRelease(ribbon, Qt::Key_Alt);

@@ -48,6 +48,14 @@ void CRibbonMenuItem::setHot(bool hot)
     }
 }
 
+void CRibbonMenuItem::setShowKeyTips(bool show)
+{
+    if (m_bShowKeyTips != show) {
+        m_bShowKeyTips = show;
+        update();
+    }
+}
+
 QString CRibbonMenuItem::keyTip() const
 {
     return m_strKeyTip.isEmpty() ? Mnemonic(text()) : m_strKeyTip;
@@ -129,6 +137,21 @@ void CRibbonMenuItem::paintEvent(QPaintEvent*)
         opt.initFrom(this);
         opt.rect = QRect(width() - 18, (height() - 10) / 2, 10, 10);
         style()->drawPrimitive(QStyle::PE_IndicatorArrowRight, &opt, &p, this);
+    }
+    if (m_bShowKeyTips && isEnabled()) {
+        // The keys as on the ribbon: one under the icon, the sub-items' one by the arrow.
+        auto badge = [&p](const QPoint& centre, const QString& key) {
+            const QRect r(centre.x() - 7, centre.y() - 8, 14, 16);
+            p.setPen(QColor(0x8A, 0x80, 0x60));
+            p.setBrush(QColor(0xFF, 0xFB, 0xE0));
+            p.drawRoundedRect(r, 2, 2);
+            p.setPen(QColor(0x20, 0x20, 0x20));
+            p.drawText(r, Qt::AlignCenter, key);
+        };
+        if (!keyTip().isEmpty())
+            badge(QPoint(5 + std::max(m_nIconSize, 8) / 2 + 4, height() - 9), keyTip());
+        if (m_bArrow && !m_strMenuKeyTip.isEmpty())
+            badge(QPoint(width() - 13, height() - 9), m_strMenuKeyTip);
     }
 }
 
@@ -274,12 +297,13 @@ CRibbonMenuItem* CRibbonApplicationMenu::AddBottomButton(QAction* action, const 
     return item;
 }
 
-void CRibbonApplicationMenu::Popup(const QPoint& globalPos)
+void CRibbonApplicationMenu::Popup(const QPoint& globalPos, bool keyTips)
 {
     emit aboutToShow();
     for (CRibbonMenuItem* item : std::as_const(m_items)) {
         if (QAction* a = item->action())
             item->setEnabled(a->isEnabled());
+        item->setShowKeyTips(keyTips);
     }
     ShowPage(m_pRecentPage);
     adjustSize();
@@ -313,8 +337,14 @@ void CRibbonApplicationMenu::keyPressEvent(QKeyEvent* event)
     const QString key = event->text().toUpper();
     if (!key.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         for (CRibbonMenuItem* item : std::as_const(m_items)) {
-            if (item->isVisibleTo(this) && item->isEnabled() && item->keyTip() == key) {
+            if (!item->isVisibleTo(this) || !item->isEnabled())
+                continue;
+            if (item->keyTip() == key) {
                 item->click();
+                return;
+            }
+            if (item->menuKeyTip() == key) {
+                emit item->hovered(); // its sub-items
                 return;
             }
         }

@@ -27,6 +27,11 @@ public:
     // The key that selects the entry while the menu is open ("" for none).
     void setKeyTip(const QString& key) { m_strKeyTip = key.toUpper(); }
     QString keyTip() const;
+    // The key that shows the entry's sub-items ("" for none).
+    void setMenuKeyTip(const QString& key) { m_strMenuKeyTip = key.toUpper(); }
+    QString menuKeyTip() const { return m_strMenuKeyTip; }
+    // Whether the entry shows its keys (the menu was opened from the keyboard).
+    void setShowKeyTips(bool show);
     // The command the entry runs (null for recent files).
     QAction* action() const { return m_pAction; }
     void setAction(QAction* action) { m_pAction = action; }
@@ -44,6 +49,8 @@ protected:
 private:
     QString m_strDescription;
     QString m_strKeyTip;
+    QString m_strMenuKeyTip;
+    bool m_bShowKeyTips = false;
     int m_nIconSize;
     bool m_bArrow = false;
     bool m_bHot = false;
@@ -75,7 +82,8 @@ public:
     CRibbonMenuItem* AddBottomButton(QAction* action, const QString& text, const QIcon& icon);
 
     // Shows the menu with its top-left corner at a global position.
-    void Popup(const QPoint& globalPos);
+    // With key tips, each entry shows the key that selects it.
+    void Popup(const QPoint& globalPos, bool keyTips = false);
     QList<CRibbonMenuItem*> items() const { return m_items; }
 
 signals:

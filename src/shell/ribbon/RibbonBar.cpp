@@ -302,7 +302,7 @@ CRibbonBar::CRibbonBar(QWidget* parent)
     m_pPages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pAppButton->move(6, (kTopRow + kTabRow - kAppButton) / 2);
-    connect(m_pAppButton, &QToolButton::clicked, this, &CRibbonBar::ShowApplicationMenu);
+    connect(m_pAppButton, &QToolButton::clicked, this, [this] { ShowApplicationMenu(); });
     connect(m_pAppMenu, &CRibbonApplicationMenu::aboutToShow, this,
             &CRibbonBar::applicationMenuAboutToShow);
     connect(m_pAppMenu, &CRibbonApplicationMenu::recentFileActivated, this,
@@ -428,14 +428,15 @@ void CRibbonBar::SetApplicationButton(const QIcon& icon, const QString& keyTip,
     m_pAppButton->setIcon(icon);
     AttachTip(m_pAppButton, toolTip, QString());
     if (!keyTip.isEmpty()) {
-        AddMnemonicShortcut(QStringLiteral("&") + keyTip, [this] { ShowApplicationMenu(); });
-        m_pKeyTips->Add(m_pAppButton, keyTip, nullptr, [this] { ShowApplicationMenu(); });
+        AddMnemonicShortcut(QStringLiteral("&") + keyTip, [this] { ShowApplicationMenu(true); });
+        m_pKeyTips->Add(m_pAppButton, keyTip, nullptr, [this] { ShowApplicationMenu(true); });
     }
 }
 
-void CRibbonBar::ShowApplicationMenu()
+void CRibbonBar::ShowApplicationMenu(bool keyTips)
 {
-    m_pAppMenu->Popup(m_pHeader->mapToGlobal(QPoint(0, m_pAppButton->geometry().bottom() + 1)));
+    m_pAppMenu->Popup(m_pHeader->mapToGlobal(QPoint(0, m_pAppButton->geometry().bottom() + 1)),
+                      keyTips);
 }
 
 CRibbonCategory* CRibbonBar::AddCategory(const QString& name)

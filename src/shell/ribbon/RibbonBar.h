@@ -90,7 +90,8 @@ public:
     QToolButton* ApplicationButton() const { return m_pAppButton; }
     // The letters shown while Alt is held; tabs and the application button have theirs.
     CRibbonKeyTips* keyTips() const { return m_pKeyTips; }
-    void ShowApplicationMenu();
+    // From the keyboard the menu shows its entries' keys.
+    void ShowApplicationMenu(bool keyTips = false);
 
 signals:
     void recentFileActivated(const QString& path);

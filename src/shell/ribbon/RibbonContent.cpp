@@ -262,6 +262,7 @@ void RibbonContent::Build(CRibbonBar* ribbon, QWidget* owner, const QString& pri
     CRibbonMenuItem* print =
         menu->AddCommand(reg.action(Cmd::FilePrint), Text(Cmd::FilePrint), iconPrint);
     print->setKeyTip(QStringLiteral("p"));
+    print->setMenuKeyTip(QStringLiteral("w"));
     QList<CRibbonApplicationMenu::SubItem> printItems;
     for (int id : {Cmd::FilePrintDirect, Cmd::FilePrintPreview, Cmd::FilePrintSetup}) {
         QAction* a = reg.action(id);
