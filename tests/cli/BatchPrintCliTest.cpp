@@ -166,7 +166,7 @@ TEST_F(BatchPrintCliTest, UsageAndFailures)
         {"no such printer",
          {"--from", "2024-05-01", "--to", "2024-05-01", "--printer", "No Such Printer 7"},
          1,
-         "找不到打印机 No Such Printer 7"},
+         "找不到打印机“No Such Printer 7”"},
         {"pdf folder missing",
          {"--from", "2024-05-01", "--to", "2024-05-01", "--pdf", "/no/such/folder/x.pdf"},
          1,

@@ -145,7 +145,7 @@ TEST_F(DolvaneAppTest, EveryCommandOfTheTableHasAHandler)
                         Cmd::FilePrint, Cmd::FilePrintDirect, Cmd::FilePrintPreview,
                         Cmd::TechSupport, Cmd::AutoUpgrade, Cmd::ShowFileView, Cmd::ShowClassView,
                         Cmd::ShowPropertiesWnd, Cmd::ShowOutputWnd, Cmd::ShowData, Cmd::History,
-                        Cmd::PatternTaobao, Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu,
+                        Cmd::PatternTaobao, Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu, Cmd::PatternSmart,
                         Cmd::FullNameSwitch, Cmd::ClearFillArea, Cmd::UpdateCheck, Cmd::UpdateBar,
                         Cmd::BatchCancel, Cmd::BatchPrint, Cmd::BatchRefresh,
                         // Application, document, view and framework
@@ -161,15 +161,9 @@ TEST_F(DolvaneAppTest, EveryCommandOfTheTableHasAHandler)
     for (int id = Cmd::PaperWidth; id <= Cmd::FontDefault; ++id)
         table << id;
 
-    // Being built now; each leaves this list when its handler lands.
-    const QList<int> awaited = {Cmd::History, Cmd::BatchCancel, Cmd::BatchPrint,
-                                Cmd::BatchRefresh}; // history and batch printing
-
     app = std::make_unique<CDolvaneApp>(folder.path());
     ASSERT_TRUE(app->InitInstance({}, false));
     for (int id : table) {
-        if (awaited.contains(id))
-            continue;
         EXPECT_TRUE(Commands().hasHandler(id)) << "command " << id << " has no handler";
     }
 }
