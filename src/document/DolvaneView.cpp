@@ -1,6 +1,7 @@
 #include "document/DolvaneView.h"
 
 #include "document/ApplicationPrinter.h"
+#include "document/CoordinateDrag.h"
 #include "document/DolvaneDoc.h"
 #include "document/WaybillPrinting.h"
 #include "panes/OutputWnd.h"
@@ -39,7 +40,8 @@ void AddMessage(const QString& text)
 } // namespace
 
 CDolvaneView::CDolvaneView(CDolvaneDoc* doc, CApplicationPrinter* printer, QWidget* parent)
-    : QAbstractScrollArea(parent), m_pDoc(doc), m_pPrinter(printer)
+    : QAbstractScrollArea(parent), m_pDoc(doc), m_pPrinter(printer),
+      m_pDrag(new CCoordinateDrag(this))
 {
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -130,6 +132,13 @@ void CDolvaneView::paintEvent(QPaintEvent*)
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     WaybillPainter::MapDrawingUnits(painter);
     WaybillPainter::Draw(painter, CurrentPage(), m_font, DrawPass::Screen);
+    m_pDrag->Paint(painter);
+}
+
+QPointF CDolvaneView::ToDrawingUnits(QPointF viewportPos) const
+{
+    return QPointF((viewportPos.x() + horizontalScrollBar()->value()) / UnitScaleX(),
+                   (viewportPos.y() + verticalScrollBar()->value()) / UnitScaleY());
 }
 
 void CDolvaneView::OnInitialUpdate()
@@ -170,7 +179,26 @@ void CDolvaneView::mouseMoveEvent(QMouseEvent* event)
                                .arg(pos.x() + horizontalScrollBar()->value())
                                .arg(pos.y() + verticalScrollBar()->value()));
     }
-    QAbstractScrollArea::mouseMoveEvent(event);
+    if (!m_pDrag->MouseMove(event))
+        QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CDolvaneView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_pDrag->MousePress(event))
+        QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CDolvaneView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pDrag->MouseRelease(event))
+        QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CDolvaneView::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_pDrag->KeyPress(event))
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 // Printing

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 
 class CApplicationPrinter;
+class CCoordinateDrag;
 class CDolvaneDoc;
 struct PrinterChoice;
 
@@ -23,6 +24,11 @@ public:
 
     // The document's page as the drawing routine takes it.
     WaybillPage CurrentPage() const;
+
+    // Fields are moved with the mouse and the arrow keys while the coordinate editor is open.
+    CCoordinateDrag* coordinateDrag() const { return m_pDrag; }
+    // A point of the viewport in drawing units from the image's corner.
+    QPointF ToDrawingUnits(QPointF viewportPos) const;
 
     // The template's font from "FontConfig.xml"; a template without an entry keeps the
     // current font. Shows the font on the ribbon.
@@ -56,6 +62,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void RegisterCommands();
@@ -76,4 +85,5 @@ private:
 
     CDolvaneDoc* m_pDoc;
     CApplicationPrinter* m_pPrinter;
+    CCoordinateDrag* m_pDrag;
 };

@@ -82,19 +82,61 @@ QFont MakeFont(const WaybillFont& font)
     return qfont;
 }
 
+namespace {
+
+// A trailing backslash and positive number: cut off, and the spacing it asks for.
+int TakeSpacing(QString& value)
+{
+    const qsizetype lastSlash = value.lastIndexOf(u'\\');
+    if (lastSlash < 0)
+        return 0;
+    const int s = XmlFile::LeadingInt(value.mid(lastSlash + 1));
+    if (s <= 0)
+        return 0;
+    value.truncate(lastSlash);
+    return s;
+}
+
+qreal LineWidth(const QFontMetricsF& metrics, const QString& text, int spacing)
+{
+    if (spacing <= 0)
+        return metrics.horizontalAdvance(text);
+    qreal width = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        width += metrics.horizontalAdvance(text.mid(start, end - start)) + spacing;
+        start = end;
+    }
+    return width;
+}
+
+} // namespace
+
+QRectF FieldBounds(const QFont& font, const QPaintDevice* device, QString value, qreal x, qreal y)
+{
+    const qsizetype lines = value.count(kLineBreak);
+    const int spacing = TakeSpacing(value);
+    const QFontMetricsF metrics(font, device);
+    QStringList parts;
+    if (value == QLatin1String("-1"))
+        parts << QStringLiteral("√");
+    else if (value != QLatin1String("0"))
+        parts = lines == 0 ? QStringList{value} : value.split(kLineBreak);
+    qreal width = 0;
+    for (const QString& part : std::as_const(parts))
+        width = std::max(width, LineWidth(metrics, part, spacing));
+    // A field that draws nothing still has a square of one line to be found by.
+    const qreal lineHeight = metrics.height();
+    return QRectF(x, y, std::max(width, lineHeight),
+                  lineHeight * std::max<qsizetype>(1, parts.size()));
+}
+
 void DrawField(QPainter& painter, QString value, qreal x, qreal y)
 {
     const qsizetype lines = value.count(kLineBreak);
-
-    int spacing = 0;
-    const qsizetype lastSlash = value.lastIndexOf(u'\\');
-    if (lastSlash >= 0) {
-        const int s = XmlFile::LeadingInt(value.mid(lastSlash + 1));
-        if (s > 0) {
-            spacing = s;
-            value.truncate(lastSlash);
-        }
-    }
+    const int spacing = TakeSpacing(value);
 
     const QFontMetricsF metrics(painter.font(), painter.device());
     if (value == QLatin1String("-1")) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QStringList>
 #include <QVector>
 
@@ -47,5 +48,10 @@ int Draw(QPainter& painter, const WaybillPage& page, const WaybillFont& font, Dr
 // backslash and positive number is the character spacing, "-1" is drawn as "√" and "0" as
 // nothing. Uses the painter's font and pen.
 void DrawField(QPainter& painter, QString value, qreal x, qreal y);
+
+// The box, in drawing units, that DrawField covers for the value at (x, y) with that font on
+// that device: the widest line by the lines drawn. A value that draws nothing covers one
+// line-height square.
+QRectF FieldBounds(const QFont& font, const QPaintDevice* device, QString value, qreal x, qreal y);
 
 } // namespace WaybillPainter

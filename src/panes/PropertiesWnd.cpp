@@ -62,6 +62,8 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent) : QWidget(parent)
     m_wndPropList = new CPropertyGrid(this);
     connect(m_wndPropList, &CPropertyGrid::propertyChanged, this,
             &CPropertiesWnd::OnPropertyChanged);
+    connect(m_wndPropList, &CPropertyGrid::currentEntryChanged, this,
+            &CPropertiesWnd::OnCurrentEntryChanged);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +150,8 @@ void CPropertiesWnd::RemoveAllProperties()
     m_lstRecipient.clear();
     m_lstSender.clear();
     m_lstUniversal.clear();
+    m_lstCoordinateFields.clear();
+    m_lstCoordinates.clear();
 }
 
 QList<QStandardItem*> CPropertiesWnd::FormEntries() const
@@ -161,7 +165,7 @@ void CPropertiesWnd::OnRebuild()
     if (!doc)
         return;
     m_bDataMode = 1;
-    m_bCoordinateMode = 0;
+    SetCoordinateMode(false);
     m_bExpanded = 1;
     if (doc->m_bFreshForm == 1)
         doc->m_arrValues.clear();
@@ -276,7 +280,7 @@ void CPropertiesWnd::ResetForm()
     m_nFieldCount = 0;
     m_wndPropList->setFont(QFont());
     m_bDataMode = 0;
-    m_bCoordinateMode = 0;
+    SetCoordinateMode(false);
     Commands().refreshStates();
 }
 
@@ -337,11 +341,11 @@ void CPropertiesWnd::OnEnterCoordinates()
     if (someEmpty && CPromptService::ask(this, QStringLiteral("当前属性填写有部分为空,为保证编辑"
                                                               "质量是否取消此次操作?")))
         return;
-    m_bCoordinateMode = 1;
     m_bDataMode = 0;
     frame->m_bTemplateOpen = 0;
     RemoveAllProperties();
     BuildCoordinateEditor();
+    SetCoordinateMode(true);
     Commands().refreshStates();
 }
 
@@ -374,6 +378,8 @@ void CPropertiesWnd::BuildCoordinateEditor()
                 field, QStringLiteral("纵坐标"), offsets[p - 2], kCoordinateMinimum,
                 kCoordinateMaximum, QStringLiteral("指定输出文字的纵坐标位置"));
             m_wndPropList->SetDataNumber(y, int(p - 2));
+            m_lstCoordinateFields << field;
+            m_lstCoordinates << x << y;
             p -= 2;
         }
         xml.LeaveElement();
@@ -383,7 +389,7 @@ void CPropertiesWnd::BuildCoordinateEditor()
 void CPropertiesWnd::LeaveCoordinateMode()
 {
     m_bDataMode = 1;
-    m_bCoordinateMode = 0;
+    SetCoordinateMode(false);
     CMainFrame::instance()->m_bTemplateOpen = 1;
     Document()->m_bFreshForm = 0;
     RemoveAllProperties();
@@ -480,4 +486,44 @@ void CPropertiesWnd::OnAnalyse(bool fromClipboard)
     for (qsizetype i = texts.size() - 1; i >= 0; --i)
         if (texts[i])
             m_wndPropList->SetValue(m_lstRecipient[i], *texts[i]);
+}
+
+void CPropertiesWnd::SetCoordinateMode(bool on)
+{
+    m_bCoordinateMode = on ? 1 : 0;
+    emit coordinateModeChanged(on);
+}
+
+void CPropertiesWnd::ShowPositions()
+{
+    const CDolvaneDoc* doc = Document();
+    if (!m_bCoordinateMode || !doc)
+        return;
+    for (QStandardItem* entry : std::as_const(m_lstCoordinates)) {
+        const int index = m_wndPropList->DataNumber(entry);
+        if (index >= 0 && index < doc->m_arrOffsets.size())
+            m_wndPropList->SetValue(entry, doc->m_arrOffsets[index]);
+    }
+}
+
+void CPropertiesWnd::ShowField(int field)
+{
+    if (!m_bCoordinateMode)
+        return;
+    // The field's own entry is disabled: its X becomes the current entry.
+    QStandardItem* entry = m_lstCoordinates.value(2 * field);
+    QStandardItem* current = m_wndPropList->CurrentEntry();
+    if (!entry || !current || (current != entry && current->parent() != entry->parent()))
+        m_wndPropList->SetCurrentEntry(entry);
+}
+
+void CPropertiesWnd::OnCurrentEntryChanged()
+{
+    if (!m_bCoordinateMode)
+        return;
+    // A field's entry or one of its two numbers.
+    QStandardItem* entry = m_wndPropList->CurrentEntry();
+    if (entry && entry->parent() && m_lstCoordinateFields.contains(entry->parent()))
+        entry = entry->parent();
+    emit fieldChosen(int(m_lstCoordinateFields.indexOf(entry)));
 }

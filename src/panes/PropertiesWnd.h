@@ -45,6 +45,17 @@ public:
     void OnSaveCoordinates();
     void OnDiscardCoordinates();
 
+    // Coordinate mode: the X and Y entries show the document's positions again (a field was
+    // moved on the view), and the entry of a field chosen on the view becomes the current one.
+    void ShowPositions();
+    void ShowField(int field);
+
+signals:
+    // Entering and leaving coordinate mode.
+    void coordinateModeChanged(bool on);
+    // Coordinate mode: the operator went to a field's entry (−1: to none).
+    void fieldChosen(int field);
+
 private:
     void RegisterCommands();
     void RemoveAllProperties();
@@ -56,6 +67,8 @@ private:
     // In coordinate mode with a template whose positions are loaded.
     bool HasOpenTemplate() const;
     QList<QStandardItem*> FormEntries() const;
+    void SetCoordinateMode(bool on);
+    void OnCurrentEntryChanged();
 
     QToolBar* m_wndToolBar = nullptr;
     CPropertyGrid* m_wndPropList = nullptr;
@@ -65,6 +78,9 @@ private:
     QList<QStandardItem*> m_lstRecipient;
     QList<QStandardItem*> m_lstSender;
     QList<QStandardItem*> m_lstUniversal;
+    // Coordinate mode: per field its entry, its X and its Y entry, in field order.
+    QList<QStandardItem*> m_lstCoordinateFields;
+    QList<QStandardItem*> m_lstCoordinates;
     int m_nFieldCount = 0;
     int m_bExpanded = 1;
     int m_bCoordinateMode = 0;

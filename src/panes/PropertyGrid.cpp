@@ -371,10 +371,24 @@ void CPropertyGrid::OnItemChanged(QStandardItem* cell)
     emit propertyChanged(entry);
 }
 
-void CPropertyGrid::OnCurrentChanged()
+QStandardItem* CPropertyGrid::CurrentEntry() const
 {
     const QModelIndex current = m_pProxy->mapToSource(m_pTree->currentIndex());
-    const QStandardItem* entry = m_pModel->itemFromIndex(current.siblingAtColumn(0));
+    return m_pModel->itemFromIndex(current.siblingAtColumn(0));
+}
+
+void CPropertyGrid::SetCurrentEntry(QStandardItem* entry)
+{
+    const QModelIndex index = entry ? m_pProxy->mapFromSource(entry->index()) : QModelIndex();
+    m_pTree->setCurrentIndex(index);
+    if (index.isValid())
+        m_pTree->scrollTo(index);
+}
+
+void CPropertyGrid::OnCurrentChanged()
+{
+    QStandardItem* entry = CurrentEntry();
+    emit currentEntryChanged(entry);
     if (!entry || kind(entry) == Kind::Group) {
         m_pDescription->setText(entry ? entry->text() : QString());
         return;

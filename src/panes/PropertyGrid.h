@@ -64,12 +64,18 @@ public:
     void ExpandAllGroups(bool expand);
     bool IsExpanded(const QStandardItem* entry) const;
 
+    // The entry of the grid's current row (none: nullptr).
+    QStandardItem* CurrentEntry() const;
+    void SetCurrentEntry(QStandardItem* entry);
+
     QTreeView* tree() const { return m_pTree; }
     QStandardItemModel* model() const { return m_pModel; }
 
 signals:
     // After the operator changed a value (not after SetValue).
     void propertyChanged(QStandardItem* entry);
+    // The current row moved to another entry.
+    void currentEntryChanged(QStandardItem* entry);
 
 private:
     QStandardItem* AddEntry(QStandardItem* parent, const QString& name, Kind kind,

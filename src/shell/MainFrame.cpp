@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "document/ApplicationPrinter.h"
+#include "document/CoordinateDrag.h"
 #include "document/DolvaneDoc.h"
 #include "document/DolvaneView.h"
 #include "panes/ClassView.h"
@@ -249,6 +250,14 @@ void CMainFrame::CreateDockingWindows()
     m_pPropertiesDock =
         makeDock(m_pPropertiesWnd, QStringLiteral("控件属性"), QStringLiteral("PropertiesWnd"),
                  QStringLiteral("document-properties"));
+
+    // While the form edits positions, fields are also moved on the view; both show the same.
+    CCoordinateDrag* drag = m_pView->coordinateDrag();
+    connect(m_pPropertiesWnd, &CPropertiesWnd::coordinateModeChanged, drag,
+            &CCoordinateDrag::SetEnabled);
+    connect(m_pPropertiesWnd, &CPropertiesWnd::fieldChosen, drag, &CCoordinateDrag::SelectField);
+    connect(drag, &CCoordinateDrag::fieldMoved, m_pPropertiesWnd, &CPropertiesWnd::ShowPositions);
+    connect(drag, &CCoordinateDrag::fieldSelected, m_pPropertiesWnd, &CPropertiesWnd::ShowField);
 }
 
 void CMainFrame::ApplyDefaultLayout()
