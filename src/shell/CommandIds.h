@@ -99,6 +99,10 @@ constexpr int OffsetX = 32812;
 constexpr int SavePaperSize = 32813;
 constexpr int SaveOffsets = 32814;
 
+// Aligning the print with the pre-printed form
+constexpr int PrintCalibrationSheet = 32850;
+constexpr int OffsetFromMillimetres = 32851;
+
 // View: fonts
 constexpr int FontName = 32815;
 constexpr int FontSize = 32816;

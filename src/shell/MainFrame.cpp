@@ -9,6 +9,7 @@
 #include "panes/HistoryLists.h"
 #include "panes/OutputWnd.h"
 #include "panes/PropertiesWnd.h"
+#include "shell/CalibrationCommands.h"
 #include "shell/CaptionBar.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandRegistry.h"
@@ -62,6 +63,7 @@ CMainFrame::CMainFrame(const QString& programFolder, QWidget* parent)
     m_pPrinter = std::make_unique<CApplicationPrinter>();
     m_pView = new CDolvaneView(m_pDoc, m_pPrinter.get(), this);
     setCentralWidget(m_pView);
+    new CCalibrationCommands(this, m_pDoc, m_pPrinter.get());
 
     RegisterCommands();
     Looks::Apply(m_nLookCommand);

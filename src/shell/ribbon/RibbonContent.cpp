@@ -86,6 +86,10 @@ const CommandText kCommandTexts[] = {
     {Cmd::SaveOffsets, "整体偏移", "整体偏移", "保存设置后的整体偏移"},
     {Cmd::OffsetX, "横坐标", "偏移横坐标", "用于设置纸张摆放的横坐标"},
     {Cmd::OffsetY, "纵坐标", "偏移纵坐标", "用于设置纸张摆放的纵坐标"},
+    {Cmd::PrintCalibrationSheet, "打印校准页", "打印校准页",
+     "在白纸上打印每个控件的打印位置(十字)和毫米刻度,叠在空白快递单上对光检查"},
+    {Cmd::OffsetFromMillimetres, "按毫米偏移...", "按毫米调整整体偏移",
+     "输入在校准页上量出的毫米距离,换算为整体偏移并保存"},
     // Options
     {Cmd::ViewStatusBar, "状态栏", "状态栏", "显示或隐藏状态栏"},
     {Cmd::ShowFileView, "快递模板", "快递模板栏", "显示或隐藏快递模板栏"},
@@ -264,7 +268,8 @@ void RibbonContent::Build(CRibbonBar* ribbon, QWidget* owner, const QString& pri
     print->setKeyTip(QStringLiteral("p"));
     print->setMenuKeyTip(QStringLiteral("w"));
     QList<CRibbonApplicationMenu::SubItem> printItems;
-    for (int id : {Cmd::FilePrintDirect, Cmd::FilePrintPreview, Cmd::FilePrintSetup}) {
+    for (int id : {Cmd::FilePrintDirect, Cmd::FilePrintPreview, Cmd::FilePrintSetup,
+                   Cmd::PrintCalibrationSheet}) {
         QAction* a = reg.action(id);
         printItems.append({a, a->text(), a->statusTip(), a->icon()});
     }
@@ -352,6 +357,10 @@ void RibbonContent::Build(CRibbonBar* ribbon, QWidget* owner, const QString& pri
         edit->EnableSpinButtons(-500, 500);
         edit->setText(QStringLiteral("0"));
     }
+    panel->AddSeparator();
+    panel->AddSmallButton(Cmd::PrintCalibrationSheet, Text(Cmd::PrintCalibrationSheet), iconPrint);
+    panel->AddSmallButton(Cmd::OffsetFromMillimetres, Text(Cmd::OffsetFromMillimetres),
+                          RibbonIcon("offset", {"view-fullscreen"}));
 
     // Category "选项(&O)".
     CRibbonCategory* options = ribbon->AddCategory(QStringLiteral("选项(&O)"));
