@@ -111,6 +111,8 @@ TEST_F(CoordinateDrag, DragMovesByTheScreenDistanceInDrawingUnitsAndTheEditorFol
         EXPECT_EQ(Position(field), expected) << s.by.x() << "," << s.by.y();
         EXPECT_EQ(Shown(field), expected);
     }
+    if (const QString shots = qEnvironmentVariable("DOLVANE_SCREENSHOTS"); !shots.isEmpty())
+        frame->grab().save(shots + QStringLiteral("/coordinate-drag.png"));
     Mouse(QEvent::MouseButtonRelease, press + QPointF(100, 4), Qt::NoButton);
     EXPECT_EQ(Position(field), start + QPoint(qRound(100 / scale), qRound(4 / scale)));
     EXPECT_EQ(Drag()->HoverField(), field); // the mouse is still over the moved text
