@@ -58,6 +58,8 @@ protected:
             dialog->shiftX()->setValue(x);
             dialog->shiftY()->setValue(y);
             shown = dialog->findChild<QLabel*>(QStringLiteral("result"))->text();
+            if (const QString shots = qEnvironmentVariable("DOLVANE_SCREENSHOTS"); !shots.isEmpty())
+                dialog->grab().save(shots + QStringLiteral("/offset-from-millimetres.png"));
             save ? dialog->accept() : dialog->reject();
         });
         EXPECT_TRUE(Commands().execute(Cmd::OffsetFromMillimetres));
