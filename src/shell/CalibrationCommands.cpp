@@ -89,6 +89,8 @@ void CCalibrationCommands::OnOffsetFromMillimetres()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QPoint offset = dialog.NewOffset();
+    if (qAbs(offset.x()) > dialog.kOffsetLimit || qAbs(offset.y()) > dialog.kOffsetLimit)
+        return;
     if (!TemplateCatalog::SetOffsets(m_pDoc->programFolder(), m_pDoc->m_strImport, offset.x(),
                                      offset.y())) {
         CPromptService::warn(m_pFrame, QStringLiteral("快递模板目录 ExpressCompany.xml 无法写入,"

@@ -57,7 +57,7 @@ COffsetFromMillimetresDlg::COffsetFromMillimetresDlg(QPoint current, QWidget* pa
     form->addRow(QStringLiteral("结果:"), m_pResult);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
+    m_pSave = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -90,4 +90,9 @@ void COffsetFromMillimetresDlg::ShowResult()
                            .arg(m_ptCurrent.y())
                            .arg(Term(shift.y()))
                            .arg(result.y()));
+    const bool fits = qAbs(result.x()) <= kOffsetLimit && qAbs(result.y()) <= kOffsetLimit;
+    if (!fits)
+        m_pResult->setText(m_pResult->text() +
+                           QStringLiteral("\n整体偏移只能在 -%1 到 %1 之间.").arg(kOffsetLimit));
+    m_pSave->setEnabled(fits);
 }

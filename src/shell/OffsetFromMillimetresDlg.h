@@ -5,6 +5,7 @@
 
 class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
 
 // "按毫米调整整体偏移": the distance from each cross of the calibration sheet to its box on
 // the form, measured in millimetres (right and down positive), becomes the template's print
@@ -21,6 +22,9 @@ public:
     QPoint ShiftUnits() const;
     QPoint NewOffset() const { return m_ptCurrent + ShiftUnits(); }
 
+    // The ribbon's offset boxes hold −500 to 500: an offset beyond cannot be saved.
+    static constexpr int kOffsetLimit = 500;
+
 private:
     void ShowResult();
 
@@ -28,4 +32,5 @@ private:
     QDoubleSpinBox* m_pShiftX = nullptr;
     QDoubleSpinBox* m_pShiftY = nullptr;
     QLabel* m_pResult = nullptr;
+    QPushButton* m_pSave = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <limits>
 
@@ -42,6 +43,25 @@ TEST(DrawingUnits, MillimetresToTheNearestUnit)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DrawingUnits::FromMillimetres(c.mm), c.units) << c.mm;
+}
+
+// The ribbon's offset boxes end at ±500: a result beyond them cannot be saved.
+TEST(OffsetFromMillimetresDlg, AResultBeyondTheOffsetBoxesCannotBeSaved)
+{
+    COffsetFromMillimetresDlg dialog(QPoint(496, -490));
+    auto* save = dialog.findChild<QPushButton*>();
+    ASSERT_NE(save, nullptr);
+    ASSERT_EQ(save->text(), QStringLiteral("保存"));
+    const struct
+    {
+        double x, y;
+        bool savable;
+    } cases[] = {{1.1, 0, true}, {1.2, 0, false}, {0, -2.6, true}, {0, -2.8, false}};
+    for (const auto& c : cases) {
+        dialog.shiftX()->setValue(c.x);
+        dialog.shiftY()->setValue(c.y);
+        EXPECT_EQ(save->isEnabled(), c.savable) << c.x << "," << c.y;
+    }
 }
 
 class OffsetFromMillimetres : public WorkflowTest
