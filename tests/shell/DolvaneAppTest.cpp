@@ -145,9 +145,10 @@ TEST_F(DolvaneAppTest, EveryCommandOfTheTableHasAHandler)
                         Cmd::FilePrint, Cmd::FilePrintDirect, Cmd::FilePrintPreview,
                         Cmd::TechSupport, Cmd::AutoUpgrade, Cmd::ShowFileView, Cmd::ShowClassView,
                         Cmd::ShowPropertiesWnd, Cmd::ShowOutputWnd, Cmd::ShowData, Cmd::History,
-                        Cmd::PatternTaobao, Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu, Cmd::PatternSmart,
-                        Cmd::FullNameSwitch, Cmd::ClearFillArea, Cmd::UpdateCheck, Cmd::UpdateBar,
-                        Cmd::BatchCancel, Cmd::BatchPrint, Cmd::BatchRefresh,
+                        Cmd::PatternTaobao, Cmd::PatternPaipai, Cmd::PatternYoua, Cmd::PatternYiqu,
+                        Cmd::PatternSmart, Cmd::FullNameSwitch, Cmd::ClearFillArea,
+                        Cmd::UpdateCheck, Cmd::UpdateBar, Cmd::BatchCancel, Cmd::BatchPrint,
+                        Cmd::BatchRefresh, Cmd::PrintCalibrationSheet, Cmd::OffsetFromMillimetres,
                         // Application, document, view and framework
                         Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs,
                         Cmd::FilePrintSetup, Cmd::AppAbout, Cmd::AppExit, Cmd::ViewStatusBar,
