@@ -1,5 +1,6 @@
 // Draws the screenshots of the user guide: the workstation on a copy of the sample data, taken
-// through a template, a pasted order and the history. Run by scripts/screenshots.
+// through a template, a pasted order, the history, the smart mode and the maintenance dialogs.
+// Run by scripts/screenshots.
 
 #include "panes/FileView.h"
 #include "panes/OutputWnd.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QLibrary>
 #include <QPrinterInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -118,6 +120,41 @@ int main(int argc, char** argv)
     Commands().execute(Cmd::History);
     frame->outputWnd()->tabs()->setCurrentWidget(frame->outputWnd()->unprintedList());
     ok = Shoot(frame, out + "/history.png") && ok;
+
+    // The smart mode reads an order copied in today's labelled form.
+    frame->fileView()->OnTreeDoubleClick(); // a fresh waybill of the same template
+    frame->outputWnd()->tabs()->setCurrentIndex(0);
+    Commands().execute(Cmd::PatternSmart);
+    QApplication::clipboard()->setText(
+        QStringLiteral("收货人：李华\n手机号码：138****"
+                       "0000\n所在地区：浙江杭州西湖区\n详细地址：文三路90号3号楼"));
+    Commands().execute(Cmd::AnalyseClipboard);
+    Commands().execute(Cmd::ShowData);
+    ok = Shoot(frame, out + "/smart.png") && ok;
+
+    // The template maintenance dialogs of the Auxiliary library beside the program: the
+    // package import wizard and the display manager, each shot and closed unused.
+    QLibrary auxiliary(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Auxiliary.so"));
+    const struct
+    {
+        const char* symbol;
+        const char* file;
+    } dialogs[] = {{"ShowDecompress", "/import.png"}, {"ShowFileListViewDlg", "/display.png"}};
+    for (const auto& dialog : dialogs) {
+        auto show = reinterpret_cast<void (*)()>(auxiliary.resolve(dialog.symbol));
+        if (!show) {
+            std::fprintf(stderr, "screenshots: no %s in Auxiliary.so\n", dialog.symbol);
+            ok = false;
+            continue;
+        }
+        QTimer::singleShot(800, [&ok, out, file = QString::fromLatin1(dialog.file)] {
+            if (QWidget* shown = QApplication::activeModalWidget()) {
+                ok = Shoot(shown, out + file) && ok;
+                shown->close();
+            }
+        });
+        show();
+    }
 
     frame->close();
     return ok ? 0 : 1;
