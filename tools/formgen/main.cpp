@@ -4,76 +4,28 @@
 //
 // For every entry of DATA_DIR/ExpressCompany.xml it reads the template's element and coordinate
 // files and writes OUT_DIR/<image name>: a pre-printed form at 96 dots per inch, as large as the
-// entry's paper size, with a labelled box around every field position. The boxes are derived
-// from the positions alone, so the form and the coordinate file agree by construction:
-//
-//  - a field's text starts PAD units right of its box's left edge and CAPTION units below
-//    its top edge (the caption sits above the text);
-//  - the fields of one group make a panel, with a coloured strip of STRIP units on its left;
-//  - fields with the same Y form a row; a box reaches to the next box of its row (or the panel's
-//    right edge) and down to the next row (or the panel's bottom edge);
-//  - a panel reaches right to the next panel beside it and down to the next panel below it, or
-//    to the form's margin and footer.
+// entry's paper size, with a labelled box around every field position. The boxes come from
+// FormLayout, which derives them from the positions alone.
 //
 // The output depends only on the input files and the installed fonts: no time stamps, no
 // random numbers, so every run writes the same bytes.
 
-#include <QCoreApplication>
+#include "FormLayout.h"
+
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPainter>
-#include <QPainterPath>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <optional>
 
 namespace {
 
-constexpr int kPad = 6;
-constexpr int kCaption = 18;
-constexpr int kStrip = 24;
-constexpr int kGap = 6;
-constexpr int kMargin = 10;
-constexpr int kFooter = 34;
-constexpr int kTextHeight = 15; // the program's default character height
-constexpr int kDefaultWidth = 869;
-constexpr int kDefaultHeight = 480;
+using namespace formlayout;
 
 const QString kFace = QStringLiteral("WenQuanYi Zen Hei");
-
-enum Group { Recipient, Sender, Universal, GroupCount };
-
-struct Field
-{
-    Group group = Recipient;
-    QString label;
-    bool yesNo = false;
-    bool dateTime = false; // one of the last four universal fields
-    int x = 0;
-    int y = 0;
-};
-
-struct Entry
-{
-    QString name;
-    QString import;
-    int paperWidth = 0; // tenths of a millimetre
-    int paperLength = 0;
-};
-
-struct Panel
-{
-    Group group = Recipient;
-    QList<int> fields; // indexes into the field list
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int textBottom = 0; // the lowest text line, for finding neighbours beside it
-};
 
 // Looks of a company's form. Styles: 0 a full coloured band, 1 a coloured name block on white,
 // 2 a round badge beside the name.
@@ -87,148 +39,6 @@ struct Look
 void Fail(const QString& text)
 {
     std::fprintf(stderr, "formgen: %s\n", text.toLocal8Bit().constData());
-}
-
-// Leading decimal integer, 0 when there is none.
-int LeadingInt(const QString& text)
-{
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-        ++i;
-    while (i < t.size() && t[i].isDigit() && i < 10)
-        ++i;
-    return t.left(i).toInt();
-}
-
-// Calls visit on every start tag with its depth (the root is 1); visit may read the element's
-// text. False when the file cannot be read or parsed, or visit returns false.
-bool VisitElements(const QString& path,
-                   const std::function<bool(QXmlStreamReader&, int depth)>& visit)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader xml(&file);
-    int depth = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (!visit(xml, ++depth))
-                return false;
-            if (xml.isEndElement()) // visit read the element's text up to its end tag
-                --depth;
-        } else if (xml.isEndElement()) {
-            --depth;
-        }
-    }
-    return !xml.hasError();
-}
-
-std::optional<QList<Entry>> ReadCatalog(const QString& path)
-{
-    QList<Entry> entries;
-    const bool ok = VisitElements(path, [&](QXmlStreamReader& xml, int depth) {
-        if (depth == 2 && xml.name() == QLatin1String("Template")) {
-            const auto a = xml.attributes();
-            entries.append({a.value("Name").toString(), a.value("Import").toString(),
-                            LeadingInt(a.value("PaperSizex").toString()),
-                            LeadingInt(a.value("PaperSizey").toString())});
-        }
-        return true;
-    });
-    return ok ? std::optional(entries) : std::nullopt;
-}
-
-std::optional<QList<Field>> ReadFields(const QString& path)
-{
-    QList<Field> fields;
-    Group group = GroupCount;
-    int universalCount = 0;
-    const bool ok = VisitElements(path, [&](QXmlStreamReader& xml, int depth) {
-        if (depth == 2) {
-            const auto name = xml.name();
-            group = name == QLatin1String("Addressee")   ? Recipient
-                    : name == QLatin1String("Consignor") ? Sender
-                    : name == QLatin1String("Universal") ? Universal
-                                                         : GroupCount;
-        } else if (depth == 3 && group != GroupCount) {
-            Field f;
-            f.group = group;
-            const QString def = xml.attributes().value("Default").toString();
-            f.yesNo = group == Universal && (def == "-1" || def == "0");
-            f.label = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-            universalCount += group == Universal;
-            fields.append(f);
-        }
-        return true;
-    });
-    if (!ok)
-        return std::nullopt;
-    // Keep recipient, sender, universal order even if a file lists the groups otherwise.
-    std::stable_sort(fields.begin(), fields.end(),
-                     [](const Field& a, const Field& b) { return a.group < b.group; });
-    int seen = 0;
-    for (Field& f : fields)
-        if (f.group == Universal)
-            f.dateTime = ++seen > universalCount - 4;
-    return fields;
-}
-
-// One "Move" per field, in field order; more or fewer is an error in a shipped template.
-bool ReadPositions(const QString& path, QList<Field>& fields)
-{
-    qsizetype k = 0;
-    const bool ok = VisitElements(path, [&](QXmlStreamReader& xml, int depth) {
-        if (depth != 2 || xml.name() != QLatin1String("Move"))
-            return true;
-        if (k >= fields.size())
-            return false;
-        fields[k].x = LeadingInt(xml.attributes().value("X").toString());
-        fields[k].y = LeadingInt(xml.attributes().value("Y").toString());
-        ++k;
-        return true;
-    });
-    return ok && k == fields.size();
-}
-
-bool Overlap(int a0, int a1, int b0, int b1)
-{
-    return a0 < b1 && b0 < a1;
-}
-
-QList<Panel> MakePanels(const QList<Field>& fields, int width, int height)
-{
-    QList<Panel> panels;
-    for (int g = Recipient; g < GroupCount; ++g) {
-        Panel p;
-        p.group = Group(g);
-        for (int i = 0; i < fields.size(); ++i) {
-            const Field& f = fields[i];
-            if (f.group != g || (f.x == 0 && f.y == 0))
-                continue;
-            const int left = f.x - kPad - kStrip, top = f.y - kCaption;
-            p.left = p.fields.isEmpty() ? left : std::min(p.left, left);
-            p.top = p.fields.isEmpty() ? top : std::min(p.top, top);
-            p.textBottom = std::max(p.textBottom, f.y + kTextHeight);
-            p.fields.append(i);
-        }
-        if (!p.fields.isEmpty())
-            panels.append(p);
-    }
-    for (Panel& p : panels) {
-        p.right = width - kMargin;
-        for (const Panel& q : panels)
-            if (q.left > p.left && Overlap(p.top, p.textBottom, q.top, q.textBottom))
-                p.right = std::min(p.right, q.left - kGap);
-    }
-    for (Panel& p : panels) {
-        p.bottom = height - kFooter - kMargin;
-        for (const Panel& q : panels)
-            if (q.top > p.top && Overlap(p.left, p.right, q.left, q.right))
-                p.bottom = std::min(p.bottom, q.top - kGap);
-    }
-    return panels;
 }
 
 quint32 Fnv(const QString& text)
@@ -403,34 +213,18 @@ void DrawPanel(QPainter& p, const Panel& panel, const QList<Field>& fields, cons
     p.setFont(Font(14, true));
     DrawVertical(p, strip, names[panel.group]);
 
-    QList<int> order = panel.fields;
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return fields[a].y != fields[b].y ? fields[a].y < fields[b].y : fields[a].x < fields[b].x;
-    });
     QPen line(look.colour.lighter(130), 1);
     bool firstDate = true;
-    for (int n = 0; n < order.size(); ++n) {
-        const Field& f = fields[order[n]];
-        int right = panel.right;
-        int bottom = panel.bottom;
-        for (int m = n + 1; m < order.size(); ++m) {
-            const Field& g = fields[order[m]];
-            if (g.y == f.y) {
-                right = std::min(right, g.x - kPad);
-            } else {
-                bottom = std::min(bottom, g.y - kCaption);
-                break;
-            }
-        }
-        const QRect box(f.x - kPad, f.y - kCaption, right - (f.x - kPad),
-                        bottom - (f.y - kCaption));
+    for (int index : panel.fields) {
+        const Field& f = fields[index];
+        const QRect& box = f.box;
         p.setPen(line);
         p.drawRect(box);
         p.setPen(look.colour);
         if (f.dateTime) {
             // Year, month, day and hour boxes: the unit follows the figures.
             p.setFont(Font(14));
-            p.drawText(QRect(box.right() - 22, f.y - 2, 18, 20), Qt::AlignCenter, f.label.left(1));
+            p.drawText(QRect(box.right() - kUnitLabel, f.y - 2, 18, 20), Qt::AlignCenter, f.label.left(1));
             if (firstDate) {
                 p.setFont(Font(11));
                 p.drawText(QRect(box.left() + 4, box.top() + 2, 120, 14), Qt::AlignLeft,
@@ -471,8 +265,10 @@ void DrawFooter(QPainter& p, const Entry& entry, const Look& look, int width, in
                entry.name + QStringLiteral(" · 第一联 寄件方存根"));
 }
 
-QImage DrawForm(const Entry& entry, const QList<Field>& fields, int width, int height)
+QImage DrawForm(const Form& form)
 {
+    const Entry& entry = form.entry;
+    const int width = form.width, height = form.height;
     const Look look = LookOf(QString(entry.import).remove(QStringLiteral(".png")));
     QImage image(width, height, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780); // 96 dots per inch
@@ -482,7 +278,7 @@ QImage DrawForm(const Entry& entry, const QList<Field>& fields, int width, int h
     image.fill(QColor(255 - (255 - c.red()) / 24, 255 - (255 - c.green()) / 24,
                       255 - (255 - c.blue()) / 24));
 
-    QList<Panel> panels = MakePanels(fields, width, height);
+    const QList<Panel>& panels = form.panels;
     // The header fills the space above the topmost panel.
     int headerHeight = panels.isEmpty() ? height / 8 : height;
     for (const Panel& panel : panels)
@@ -494,17 +290,10 @@ QImage DrawForm(const Entry& entry, const QList<Field>& fields, int width, int h
     p.setRenderHint(QPainter::TextAntialiasing);
     DrawHeader(p, entry, look, width, headerHeight);
     for (const Panel& panel : panels)
-        DrawPanel(p, panel, fields, look);
+        DrawPanel(p, panel, form.fields, look);
     DrawFooter(p, entry, look, width, height);
     p.end();
     return image;
-}
-
-int PixelsOf(int tenthsOfMillimetre, int fallback)
-{
-    if (tenthsOfMillimetre <= 0 || tenthsOfMillimetre > 10000)
-        return fallback;
-    return (tenthsOfMillimetre * 96 + 127) / 254;
 }
 
 } // namespace
@@ -529,17 +318,14 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     int failures = 0;
     for (const Entry& entry : *catalog) {
-        const QString layout = QString(entry.import).replace(".png", ".xml");
-        auto fields = ReadFields(data + "/Element/" + layout);
-        if (!fields || !ReadPositions(data + "/Coordinate/" + layout, *fields)) {
+        const auto form = ReadForm(data, entry);
+        if (!form) {
             Fail(QStringLiteral("the layout files of %1 are missing, unreadable or do not agree")
                      .arg(entry.import));
             ++failures;
             continue;
         }
-        const int width = PixelsOf(entry.paperWidth, kDefaultWidth);
-        const int height = PixelsOf(entry.paperLength, kDefaultHeight);
-        const QImage image = DrawForm(entry, *fields, width, height);
+        const QImage image = DrawForm(*form);
         if (!image.save(out + '/' + entry.import, "PNG")) {
             Fail(QStringLiteral("cannot write ") + out + '/' + entry.import);
             ++failures;
