@@ -26,8 +26,8 @@ constexpr int kStrip = 24;
 constexpr int kGap = 6;
 constexpr int kMargin = 10;
 constexpr int kFooter = 34;
-constexpr int kTextHeight = 15;   // the program's default character height
-constexpr int kUnitLabel = 22;    // the "年", "月", "日", "时" at the right of a date box
+constexpr int kTextHeight = 15;    // the program's default character height
+constexpr int kUnitLabel = 22;     // the "年", "月", "日", "时" at the right of a date box
 constexpr int kDefaultWidth = 869; // a form whose catalog entry has no usable paper size
 constexpr int kDefaultHeight = 480;
 

@@ -224,7 +224,8 @@ void DrawPanel(QPainter& p, const Panel& panel, const QList<Field>& fields, cons
         if (f.dateTime) {
             // Year, month, day and hour boxes: the unit follows the figures.
             p.setFont(Font(14));
-            p.drawText(QRect(box.right() - kUnitLabel, f.y - 2, 18, 20), Qt::AlignCenter, f.label.left(1));
+            p.drawText(QRect(box.right() - kUnitLabel, f.y - 2, 18, 20), Qt::AlignCenter,
+                       f.label.left(1));
             if (firstDate) {
                 p.setFont(Font(11));
                 p.drawText(QRect(box.left() + 4, box.top() + 2, 120, 14), Qt::AlignLeft,
