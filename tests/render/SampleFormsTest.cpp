@@ -84,6 +84,25 @@ QStringList FilledValues(const QList<TemplateField>& fields)
     return values;
 }
 
+// A template without its own font keeps the font of the template opened before it: in the
+// copy, those get the largest font of the samples (Feihong's), the worst they may inherit.
+void GiveInheritedFonts(const QString& fontFile, const QStringList& bases)
+{
+    QByteArray file = testing_support::ReadAll(fontFile);
+    for (const QString& base : bases) {
+        const QByteArray tag = base.toUtf8();
+        if (file.contains("<" + tag + ">"))
+            continue;
+        const qsizetype end = file.lastIndexOf("</");
+        ASSERT_GT(end, 0);
+        file.insert(end, "\t<" + tag +
+                             ">\r\n\t\t<Font FaceName=\"黑体\" Size=\"12\" Weight=\"700\" "
+                             "Italic=\"0\" Underline=\"0\" StrikeOut=\"0\" Color=\"0\"/>\r\n\t</" +
+                             tag + ">\r\n");
+    }
+    testing_support::WriteAll(fontFile, file);
+}
+
 // Where a drawn line landed: the words on one baseline that start at x (points) and together
 // spell the line; the first line at y, a later one the topmost run below y.
 std::optional<QRectF> FindLine(const Page& page, const QString& line, double x, double y,
@@ -128,6 +147,10 @@ TEST(SampleFormsTest, APastedOrderStaysInsideEveryBoxOfEverySampleForm)
     const testing_support::SampleFolder folder;
     const auto catalog = formlayout::ReadCatalog(folder.file("ExpressCompany.xml"));
     ASSERT_TRUE(catalog);
+    QStringList bases;
+    for (const char* sample : samples)
+        bases.append(TemplateLayout::BaseName(QString::fromLatin1(sample)));
+    GiveInheritedFonts(folder.file("FontConfig.xml"), bases);
 
     for (const char* sample : samples) {
         SCOPED_TRACE(sample);
