@@ -14,6 +14,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace pdf_probe;
