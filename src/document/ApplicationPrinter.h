@@ -35,6 +35,31 @@ struct PrinterChoice
 PrinterChoice ChoosePrinter(const QString& configured, const QString& current,
                             bool allowFirstInstalled);
 
+// Whether a printer's queue takes a job now, as the print system answers. Every job that counts
+// as printed once it is accepted asks this first.
+struct PrinterQueueState
+{
+    enum class State {
+        Accepting, // idle or printing
+        Stopped,   // takes jobs but holds them until the queue is resumed
+        Refusing,  // turns jobs away
+        Missing,   // the print system has no such printer or cannot be reached
+    };
+    State state = State::Missing;
+    QString strName;
+    QString strReason; // what the print system says about the printer, if anything
+
+    bool takesJobs() const { return state == State::Accepting || state == State::Stopped; }
+    // Why nothing can be printed, or that jobs wait in a stopped queue; empty when accepting.
+    QString Message() const;
+};
+
+PrinterQueueState CheckPrinterQueue(const QString& name);
+
+// Asked right after a job was handed to the print system on this thread: why the print system
+// refused it, empty when it took it.
+QString RefusedSubmission(const QString& printerName);
+
 // The application's current printer settings: the printer, its options and the paper, as
 // print setup and the print dialog leave them for the rest of the run. Print, direct print and
 // preview all run on this one printer, readied for each job by Prepare.
