@@ -146,6 +146,7 @@ int BatchPrintCommand(const CliContext& ctx)
     InstallFontSubstitutions();
     std::unique_ptr<CPdfBatch> pdfBatch;
     BatchPrint::PrintWaybill print;
+    QStringList notices; // each told once: a stopped queue would repeat on every waybill
     BatchPrint::Options options;
     if (!pdf.isEmpty()) {
         pdfBatch = std::make_unique<CPdfBatch>(ctx.programFolder, pdf);
@@ -155,7 +156,14 @@ int BatchPrintCommand(const CliContext& ctx)
     } else {
         // The named printer, else the configured one, else the system default.
         print = [&](const QString& path) {
-            return PrintWaybillFile(ctx.programFolder, path, printer);
+            QString notice;
+            bool printerFault = false;
+            QString error =
+                PrintWaybillFile(ctx.programFolder, path, printer, &notice, &printerFault);
+            for (const QString& line : notice.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                if (!notices.contains(line))
+                    notices << line;
+            return BatchPrint::PrintAttempt(std::move(error), printerFault);
         };
     }
 
@@ -200,6 +208,8 @@ int BatchPrintCommand(const CliContext& ctx)
                                                   ? QJsonValue()
                                                   : QJsonValue(QFileInfo(pdf).absoluteFilePath()));
     CliOut(QString::fromUtf8(QJsonDocument(summary).toJson()));
+    for (const QString& notice : notices)
+        CliErr(QStringLiteral("dolvane-cli: %1\n").arg(notice));
     for (const QString& error : errors)
         CliErr(QStringLiteral("dolvane-cli: %1\n").arg(error));
     return errors.isEmpty() ? 0 : 1;

@@ -232,9 +232,17 @@ void CDolvaneView::Print(bool direct)
     if (title.isEmpty() && m_pDoc)
         title = m_pDoc->m_strTemplateName;
     printer.setDocName(title.isEmpty() ? QStringLiteral("Dolvane") : title);
-    const int drawn = WaybillPrinting::PrintPage(printer, CurrentPage(), m_font);
+    m_strPrintError.clear();
+    QString notice;
+    const int drawn =
+        WaybillPrinting::PrintPage(printer, CurrentPage(), m_font, &m_strPrintError, &notice);
+    // A stopped queue is told once while it stays stopped, not once per waybill of a batch.
+    if (!notice.isEmpty() && notice != m_strStoppedTold)
+        AddMessage(notice);
+    m_strStoppedTold = notice;
     if (drawn < 0) {
-        Report(QStringLiteral("无法在打印机“%1”上打印.").arg(printer.printerName()), direct);
+        if (!(direct && m_bFailuresToCaller))
+            Report(m_strPrintError, direct);
         return;
     }
     // Only a job that put at least one field on paper counts as printed.
@@ -260,10 +268,16 @@ void CDolvaneView::OnFilePrint()
 void CDolvaneView::OnFilePrintDirect()
 {
     const PrinterChoice choice = PreparePrinting(true);
-    if (!choice.Message().isEmpty())
-        Report(choice.Message(), true);
-    if (choice.usable())
+    if (choice.usable()) {
+        // The printer taken in place of a chosen one is told whatever becomes of the job.
+        if (!choice.Message().isEmpty())
+            Report(choice.Message(), true);
         Print(true);
+        return;
+    }
+    m_strPrintError = choice.Message();
+    if (!m_bFailuresToCaller)
+        Report(m_strPrintError, true);
 }
 
 void CDolvaneView::OnFilePrintPreview()

@@ -40,6 +40,11 @@ public:
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();
+    // Why the last print produced no job the print system took; empty when it did.
+    QString PrintError() const { return m_strPrintError; }
+    // While set, direct print leaves telling a failure to its caller (history and batch
+    // printing, which tell it with the waybill's key).
+    void SetFailuresToCaller(bool toCaller) { m_bFailuresToCaller = toCaller; }
     // 57606, for the application: print setup on the same printer, starting at the printer
     // the next job would go to and the template's paper.
     void OnFilePrintSetup();
@@ -86,4 +91,7 @@ private:
     CDolvaneDoc* m_pDoc;
     CApplicationPrinter* m_pPrinter;
     CCoordinateDrag* m_pDrag;
+    QString m_strPrintError;
+    QString m_strStoppedTold;
+    bool m_bFailuresToCaller = false;
 };

@@ -52,14 +52,38 @@ void SetPaper(QPrinter& printer, int paperWidth, int paperHeight)
     printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
 }
 
-int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font)
+int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font, QString* error,
+              QString* notice)
 {
+    const bool queued = printer.outputFormat() == QPrinter::NativeFormat;
+    const QString name = printer.printerName();
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return -1;
+    };
+    if (queued) {
+        // Qt hands the job over and reports success whatever the print system answers.
+        const PrinterQueueState queue = CheckPrinterQueue(name);
+        if (!queue.takesJobs())
+            return fail(queue.Message());
+        if (notice)
+            *notice = queue.Message();
+    }
+    const QString cannot = queued ? QStringLiteral("无法在打印机“%1”上打印.").arg(name)
+                                  : QStringLiteral("无法写入 PDF 文件 %1。")
+                                        .arg(QDir::toNativeSeparators(printer.outputFileName()));
     QPainter painter;
     if (!painter.begin(&printer))
-        return -1;
+        return fail(cannot);
     WaybillPainter::MapDrawingUnits(painter);
     const int drawn = WaybillPainter::Draw(painter, page, font, DrawPass::Print);
-    painter.end();
+    if (!painter.end())
+        return fail(cannot);
+    if (queued) {
+        if (const QString refused = RefusedSubmission(name); !refused.isEmpty())
+            return fail(refused);
+    }
     return drawn;
 }
 
@@ -113,8 +137,10 @@ QString LoadWaybill(const QString& programFolder, const QString& wbxPath, Loaded
 } // namespace WaybillPrinting
 
 QString PrintWaybillFile(const QString& programFolder, const QString& wbxPath,
-                         const QString& printerName, QString* notice)
+                         const QString& printerName, QString* notice, bool* printerFault)
 {
+    if (printerFault)
+        *printerFault = false;
     InstallFontSubstitutions();
     WaybillPrinting::LoadedWaybill waybill;
     const QString error = WaybillPrinting::LoadWaybill(programFolder, wbxPath, waybill);
@@ -129,12 +155,23 @@ QString PrintWaybillFile(const QString& programFolder, const QString& wbxPath,
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(wbxPath).fileName());
     QString printerError;
-    if (!WaybillPrinting::PreparePrinter(printer, name, waybill.nPaperWidth, waybill.nPaperHeight,
-                                         notice, &printerError))
-        return printerError;
-    if (WaybillPrinting::PrintPage(printer, waybill.page, waybill.font) < 0)
-        return QStringLiteral("无法在打印机 %1 上打印。").arg(printer.printerName());
-    return {};
+    QString choiceNotice;
+    QString queueNotice;
+    const bool printed =
+        WaybillPrinting::PreparePrinter(printer, name, waybill.nPaperWidth, waybill.nPaperHeight,
+                                        &choiceNotice, &printerError) &&
+        WaybillPrinting::PrintPage(printer, waybill.page, waybill.font, &printerError,
+                                   &queueNotice) >= 0;
+    if (notice) {
+        QStringList notices{choiceNotice, queueNotice};
+        notices.removeAll(QString());
+        *notice = notices.join(QLatin1Char('\n'));
+    }
+    if (printed)
+        return {};
+    if (printerFault)
+        *printerFault = true;
+    return printerError;
 }
 
 QString PrintWaybillFileToPdf(const QString& programFolder, const QString& wbxPath,
@@ -151,7 +188,8 @@ QString PrintWaybillFileToPdf(const QString& programFolder, const QString& wbxPa
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath);
     WaybillPrinting::SetPaper(printer, waybill.nPaperWidth, waybill.nPaperHeight);
-    if (WaybillPrinting::PrintPage(printer, waybill.page, waybill.font) < 0)
-        return QStringLiteral("无法写入 PDF 文件 %1。").arg(QDir::toNativeSeparators(pdfPath));
+    QString printError;
+    if (WaybillPrinting::PrintPage(printer, waybill.page, waybill.font, &printError) < 0)
+        return printError;
     return {};
 }

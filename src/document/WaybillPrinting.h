@@ -21,8 +21,11 @@ bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidt
 void SetPaper(QPrinter& printer, int paperWidth, int paperHeight);
 
 // Draws the page's text (no image) as one page. The number of fields drawn, or −1 when the
-// job could not be started.
-int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font);
+// job could not be started or, on a printer, the print system did not take it: `error` then
+// says why. A printer's queue is asked first; a stopped queue holds the job, and `notice`
+// says so.
+int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font,
+              QString* error = nullptr, QString* notice = nullptr);
 
 // A saved waybill as the program opens it: the values of the file, the template's image,
 // positions and font, paper and print offset from the catalog (the file's paper when the
@@ -41,9 +44,12 @@ QString LoadWaybill(const QString& programFolder, const QString& wbxPath, Loaded
 // Prints a saved waybill without a window (command line "/p FILE" and "/pt FILE PRINTER",
 // dolvane-cli print). printerName: empty for the configured printer ("Printers" of
 // "WbxConfig.xml"), which is the system default when that is empty too. Returns an error
-// text, empty on success; `notice` tells of a printer taken in place of a missing default.
+// text, empty when the print system took the job; `notice` tells of a printer taken in place
+// of a missing default or of a stopped queue. `printerFault`: the error lies with the
+// printer, not the waybill, so any further job would fail the same way.
 QString PrintWaybillFile(const QString& programFolder, const QString& wbxPath,
-                         const QString& printerName, QString* notice = nullptr);
+                         const QString& printerName, QString* notice = nullptr,
+                         bool* printerFault = nullptr);
 // The same page written to a PDF file of the template's paper size (no margins).
 QString PrintWaybillFileToPdf(const QString& programFolder, const QString& wbxPath,
                               const QString& pdfPath);

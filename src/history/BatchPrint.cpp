@@ -122,12 +122,22 @@ BatchResult RunBatch(const QString& programFolder, const BatchFilter& filter,
             result.bStopped = true;
             break;
         }
-        const QString error = print(item.strFileName);
-        if (!error.isEmpty()) {
+        const PrintAttempt attempt = print(item.strFileName);
+        if (!attempt.strError.isEmpty()) {
             const QString message = QStringLiteral("打印标识为\"%1\"的单据时出错,此单据未打印: %2")
-                                        .arg(item.ref.strKey, error);
+                                        .arg(item.ref.strKey, attempt.strError);
             addMessage(message);
-            result.skipped.append({item.ref.strKey, QStringLiteral("print"), message});
+            result.skipped.append(
+                {item.ref.strKey,
+                 attempt.bPrinterFault ? QStringLiteral("printer") : QStringLiteral("print"),
+                 message});
+            if (attempt.bPrinterFault) {
+                result.bPrinterFault = true;
+                addMessage(
+                    QStringLiteral("打印机不能接受打印作业,批量打印已停止,其余 %1 张单据没有打印.")
+                        .arg(items.size() - i - 1));
+                break;
+            }
             continue;
         }
         result.printed.append(item);

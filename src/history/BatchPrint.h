@@ -30,7 +30,8 @@ struct BatchItem
 struct BatchSkipped
 {
     QString strKey;
-    QString strReason; // "date": its "Time" is no date; "print": it could not be printed
+    QString strReason; // "date": its "Time" is no date; "print": it could not be printed;
+                       // "printer": the printer did not take it (the batch stopped there)
     QString strMessage;
 };
 
@@ -45,6 +46,8 @@ struct BatchResult
     QList<BatchSkipped> skipped;
     // The operator stopped the batch between two waybills.
     bool bStopped = false;
+    // The printer could not take a job: the batch stopped at that waybill.
+    bool bPrinterFault = false;
     // Every printed record reached the log as printed.
     bool bMarksWritten = true;
 };
@@ -60,9 +63,20 @@ int TypeNumber(const QString& typeText);
 // midnight. nullopt when the text is not such a date.
 std::optional<QDateTime> ParseDate(const QString& text);
 
+// What became of printing one waybill: an error text, empty when the job was accepted.
+struct PrintAttempt
+{
+    PrintAttempt(QString error = {}, bool printerFault = false)
+        : strError(std::move(error)), bPrinterFault(printerFault)
+    {}
+    QString strError;
+    // The printer cannot take jobs (none, missing, refusing): every further waybill would fail
+    // the same way, so the batch stops.
+    bool bPrinterFault;
+};
+
 // Opens the waybill file (the record's "FileName") as the current waybill and prints it.
-// Empty when the job was accepted, else why not.
-using PrintWaybill = std::function<QString(const QString& fileName)>;
+using PrintWaybill = std::function<PrintAttempt(const QString& fileName)>;
 using AddMessage = std::function<void(const QString& message)>;
 // Called before each waybill with its number (from 1), the number selected and its key;
 // false stops the batch there.
@@ -80,8 +94,9 @@ struct Options
 // Runs the batch: every record of the log, oldest first, with "View" other than "0", a "Time"
 // from start to end inclusive, the template (or all) and the type (or all) is printed and, when
 // its job was accepted, marked "Print" "1". A record that cannot be printed keeps its mark and
-// gets a message with its key. Nothing is printed when a filter date does not parse; a log
-// that cannot be read prints nothing and is never written.
+// gets a message with its key; when the printer cannot take jobs the batch stops there, and
+// the waybills printed before it stay marked. Nothing is printed when a filter date does not
+// parse; a log that cannot be read prints nothing and is never written.
 BatchResult RunBatch(const QString& programFolder, const BatchFilter& filter,
                      const PrintWaybill& print, const AddMessage& addMessage,
                      const Progress& progress = {}, const Options& options = {});

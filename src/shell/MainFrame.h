@@ -69,8 +69,9 @@ public:
     void SetOpenDocument(std::function<bool(const QString& path)> open);
     bool OpenDocumentFile(const QString& path);
     // Opens a waybill file and prints it with the direct-print command (57608), as history and
-    // batch printing do. Empty when the job was accepted, else why it was not printed.
-    QString PrintWaybillDirect(const QString& path);
+    // batch printing do. Empty when the job was accepted, else why it was not printed;
+    // `printerFault`: the printer cannot take jobs, so any further waybill would fail too.
+    QString PrintWaybillDirect(const QString& path, bool* printerFault = nullptr);
 
     // 32801: fills both history lists and opens the batch-print tab with its template list.
     void OnHistory();

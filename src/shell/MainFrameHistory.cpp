@@ -2,6 +2,7 @@
 // 32840 (refresh the lists) and 32838 (close the batch-print tab).
 
 #include "document/DolvaneDoc.h"
+#include "document/DolvaneView.h"
 #include "document/WaybillPrinting.h"
 #include "history/BatchPrint.h"
 #include "panes/HistoryLists.h"
@@ -49,8 +50,10 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     return m_fnOpenDocument ? m_fnOpenDocument(path) : m_pDoc->OnOpenDocument(path);
 }
 
-QString CMainFrame::PrintWaybillDirect(const QString& path)
+QString CMainFrame::PrintWaybillDirect(const QString& path, bool* printerFault)
 {
+    if (printerFault)
+        *printerFault = false;
     // Checked before it is opened, so that a bad waybill in a batch is reported in the message
     // window instead of stopping the batch with a message box.
     WaybillPrinting::LoadedWaybill waybill;
@@ -59,10 +62,20 @@ QString CMainFrame::PrintWaybillDirect(const QString& path)
         return error;
     if (!OpenDocumentFile(path))
         return QStringLiteral("无法打开单据文件。");
-    // The view sets the flag only when a job with the waybill's text went to the printer.
+    // The view sets the flag only when the print system took a job with the waybill's text.
     m_pDoc->m_bPrinted = 0;
-    if (!Commands().execute(Cmd::FilePrintDirect) || !m_pDoc->m_bPrinted)
-        return QStringLiteral("没有可用的打印机,或打印作业没有被接受。");
+    // A failure is told here with the waybill's key, not also by the view.
+    m_pView->SetFailuresToCaller(true);
+    const bool executed = Commands().execute(Cmd::FilePrintDirect);
+    m_pView->SetFailuresToCaller(false);
+    if (!executed || !m_pDoc->m_bPrinted) {
+        const QString printError = m_pView->PrintError();
+        if (printError.isEmpty())
+            return QStringLiteral("没有可用的打印机,或打印作业没有被接受。");
+        if (printerFault)
+            *printerFault = true;
+        return printError;
+    }
     return {};
 }
 
@@ -135,9 +148,13 @@ void CMainFrame::OnBatchPrint()
         return !progress.wasCanceled();
     };
     auto addMessage = [this](const QString& text) { m_pOutputWnd->AddMessage(text, 1); };
-    const BatchResult result = BatchPrint::RunBatch(
-        m_strProgramFolder, filter,
-        [this](const QString& path) { return PrintWaybillDirect(path); }, addMessage, report);
+    auto print = [this](const QString& path) {
+        bool printerFault = false;
+        QString error = PrintWaybillDirect(path, &printerFault);
+        return BatchPrint::PrintAttempt(std::move(error), printerFault);
+    };
+    const BatchResult result =
+        BatchPrint::RunBatch(m_strProgramFolder, filter, print, addMessage, report);
     progress.close();
     statusBar()->clearMessage();
 
@@ -145,12 +162,13 @@ void CMainFrame::OnBatchPrint()
         return;
     if (!result.bLogUnreadable) {
         const QString printed = QString::number(result.printed.size());
-        addMessage(result.bStopped ? QStringLiteral("批量打印已停止,打印了 %1 / %2 张单据.")
-                                         .arg(printed)
-                                         .arg(result.nSelected)
-                                   : QStringLiteral("批量打印结束,打印了 %1 张单据.").arg(printed));
+        addMessage(result.bStopped || result.bPrinterFault
+                       ? QStringLiteral("批量打印已停止,打印了 %1 / %2 张单据.")
+                             .arg(printed)
+                             .arg(result.nSelected)
+                       : QStringLiteral("批量打印结束,打印了 %1 张单据.").arg(printed));
     }
     // A stopped batch keeps the tab open, to go on from where it stopped.
-    if (!result.bStopped)
+    if (!result.bStopped && !result.bPrinterFault)
         ShowContextCategory(kBatchContext, false);
 }

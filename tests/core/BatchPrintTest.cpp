@@ -130,6 +130,26 @@ TEST_F(BatchPrintTest, MarksPrintedRecordsOnlyAndReportsMissingFiles)
     EXPECT_TRUE(refused.bFilterOk);
     EXPECT_TRUE(refused.printed.isEmpty());
     EXPECT_EQ(print("k1"), "0");
+
+    // A printer that cannot take jobs stops the batch there; the waybill before it stays marked.
+    SetUp();
+    QStringList tried;
+    const BatchResult stopped = BatchPrint::RunBatch(
+        folder.path(), {"2010-05-10", "2010-05-13", "所有模板", "全部单据"},
+        [&](const QString& file) {
+            tried << QFileInfo(file).completeBaseName();
+            return tried.size() == 1 ? BatchPrint::PrintAttempt()
+                                     : BatchPrint::PrintAttempt("打印机拒绝接受打印作业", true);
+        },
+        [&](const QString& m) { messages << m; });
+    EXPECT_EQ(tried, (QStringList{"k1", "k2"}));
+    EXPECT_TRUE(stopped.bPrinterFault);
+    ASSERT_FALSE(stopped.skipped.isEmpty());
+    EXPECT_EQ(stopped.skipped.last().strReason, "printer");
+    EXPECT_EQ(messages.last(), "打印机不能接受打印作业,批量打印已停止,其余 4 张单据没有打印.");
+    EXPECT_EQ(print("k1"), "1");
+    EXPECT_EQ(print("k2"), "1"); // printed before the batch, as it was
+    EXPECT_EQ(print("k3"), "0");
 }
 
 // A long batch: the marks reach the log every 20 printed waybills, so what was printed before
