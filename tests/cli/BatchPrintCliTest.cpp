@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -187,6 +188,40 @@ TEST_F(BatchPrintCliTest, UsageAndFailures)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(testing_support::ReadAll(m_folder.file("UsersLog/PrintLog.xml")),
               "<PrintLog><String");
+}
+
+// "DolvaneRefusing" of scripts/lib/test-services.sh rejects every job: a refused job is no
+// printed waybill, and the batch stops there instead of trying every further one.
+TEST_F(BatchPrintCliTest, AQueueThatRefusesJobsStopsTheBatchAndMarksNothing)
+{
+    const QString queue = QStringLiteral("DolvaneRefusing");
+    if (QPrinterInfo::printerInfo(queue).isNull())
+        GTEST_SKIP() << "no CUPS queue DolvaneRefusing (scripts/lib/test-services.sh adds it)";
+    Add("k1", "2024-05-01", kShunda, "SampleShunda.png");
+    Add("k2", "2024-05-01", kShunda, "SampleShunda.png");
+
+    const CliRun r = Run({"--from", "2024-05-01", "--to", "2024-05-01", "--printer", queue});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.contains(QStringLiteral("打印标识为\"k1\"的单据时出错")) &&
+                err.contains(QStringLiteral("打印机“DolvaneRefusing”拒绝接受打印作业")) &&
+                err.contains(QStringLiteral("rejecting jobs for the tests")) &&
+                err.contains(QStringLiteral("批量打印已停止,其余 1 张单据没有打印")))
+        << r.err.constData();
+    const QJsonObject summary = r.json().object();
+    EXPECT_EQ(summary["selected"].toInt(), 2);
+    EXPECT_TRUE(Strings(summary["printed"]).isEmpty());
+    const QJsonArray skipped = summary["skipped"].toArray();
+    ASSERT_EQ(skipped.size(), 1);
+    EXPECT_EQ(skipped[0]["key"].toString(), "k1");
+    EXPECT_EQ(skipped[0]["reason"].toString(), "printer");
+    EXPECT_EQ(PrintFlag("k1"), "0");
+    EXPECT_EQ(PrintFlag("k2"), "0");
+
+    const CliRun single = testing_support::RunCli(
+        m_folder.path(), {"print", m_folder.file("UsersData/k1.wbx"), "--printer", queue});
+    EXPECT_EQ(single.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(single.err).contains(queue)) << single.err.constData();
 }
 
 } // namespace

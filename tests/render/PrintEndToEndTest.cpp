@@ -3,7 +3,9 @@
 // queue "DolvanePDF" that scripts/lib/test-services.sh sets up.
 
 #include "PdfProbe.h"
+#include "document/ApplicationPrinter.h"
 #include "document/WaybillFile.h"
+#include "document/WaybillPrinting.h"
 #include "support/TestFolder.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateLayout.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QThread>
@@ -24,6 +28,9 @@ using testing_support::SampleFolder;
 namespace {
 
 constexpr char kQueue[] = "DolvanePDF";
+// A queue on the same backend that rejects every job, with the reason below.
+constexpr char kRefusing[] = "DolvaneRefusing";
+constexpr char kRefusingReason[] = "rejecting jobs for the tests";
 const QString kImport = QStringLiteral("SampleYunjie.png"); // paper 240 × 140 mm, offset (−4, 6)
 
 using testing_support::CliRun;
@@ -198,6 +205,51 @@ TEST_F(PrintEndToEndTest, ThroughCupsTheFieldsLandWhereTheyLandInThePdf)
         ++compared;
     }
     EXPECT_GT(compared, 10);
+}
+
+// Qt hands a job to CUPS and reports success whatever CUPS answers: the queue is asked first,
+// and a job refused at submission is still caught afterwards.
+TEST_F(PrintEndToEndTest, APrinterThatTurnsJobsAwayIsToldApartFromOneThatTakesThem)
+{
+    const QString refusing = QString::fromLatin1(kRefusing);
+    if (QPrinterInfo::printerInfo(QString::fromLatin1(kQueue)).isNull() ||
+        QPrinterInfo::printerInfo(refusing).isNull())
+        GTEST_SKIP() << "no CUPS queues " << kQueue << " and " << kRefusing
+                     << " (scripts/lib/test-services.sh adds them)";
+    using State = PrinterQueueState::State;
+    const struct
+    {
+        const char* name;
+        State state;
+        const char* reason;
+    } cases[] = {
+        {kQueue, State::Accepting, ""},
+        {kRefusing, State::Refusing, kRefusingReason},
+        {"DolvaneNoSuchQueue", State::Missing, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrinterQueueState queue = CheckPrinterQueue(QString::fromLatin1(c.name));
+        EXPECT_EQ(queue.state, c.state);
+        EXPECT_EQ(queue.takesJobs(), c.state == State::Accepting);
+        EXPECT_EQ(queue.Message().isEmpty(), c.state == State::Accepting);
+        EXPECT_TRUE(queue.Message().contains(QString::fromLatin1(c.reason)))
+            << queue.Message().toStdString();
+    }
+
+    // Submitted without asking the queue first: Qt reports success, the print system did not.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(refusing);
+    QPainter painter;
+    ASSERT_TRUE(painter.begin(&printer));
+    painter.drawText(100, 100, QStringLiteral("x"));
+    ASSERT_TRUE(painter.end());
+    EXPECT_THAT(RefusedSubmission(refusing).toStdString(), testing::HasSubstr(kRefusing));
+
+    // The page printer asks first and starts no job.
+    QString error;
+    EXPECT_EQ(WaybillPrinting::PrintPage(printer, {}, {}, &error), -1);
+    EXPECT_THAT(error.toStdString(), testing::HasSubstr(kRefusingReason));
 }
 
 } // namespace
