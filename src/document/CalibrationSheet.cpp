@@ -1,6 +1,7 @@
 #include "document/CalibrationSheet.h"
 
 #include "document/DrawingUnits.h"
+#include "document/WaybillPrinting.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -108,7 +109,7 @@ void Draw(QPainter& painter, const Sheet& sheet)
     painter.restore();
 }
 
-bool Print(QPrinter& printer, Sheet sheet)
+bool Print(QPrinter& printer, Sheet sheet, QString* error, QString* notice)
 {
     const QPageLayout layout = printer.pageLayout();
     const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
@@ -119,13 +120,11 @@ bool Print(QPrinter& printer, Sheet sheet)
         QPointF(printer.logicalDpiX() / 96.0 / WaybillPainter::UnitScale(printer.logicalDpiX()),
                 printer.logicalDpiY() / 96.0 / WaybillPainter::UnitScale(printer.logicalDpiY()));
 
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    WaybillPainter::MapDrawingUnits(painter);
-    Draw(painter, sheet);
-    painter.end();
-    return true;
+    const auto draw = [&sheet](QPainter& painter) {
+        WaybillPainter::MapDrawingUnits(painter);
+        Draw(painter, sheet);
+    };
+    return WaybillPrinting::RunJob(printer, draw, error, notice);
 }
 
 } // namespace CalibrationSheet

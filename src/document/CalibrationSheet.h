@@ -48,7 +48,9 @@ QList<Mark> MarksOf(const WaybillPage& page, const QStringList& labels);
 void Draw(QPainter& painter, const Sheet& sheet);
 
 // Prints the sheet as one page on the printer as it is set up (paper included): the
-// paper and printable corner are taken from the printer. False when the job could not start.
-bool Print(QPrinter& printer, Sheet sheet);
+// paper and printable corner are taken from the printer. False, with `error` saying why,
+// when the job could not start or the print system did not take it; `notice` tells of a
+// stopped queue that holds the job.
+bool Print(QPrinter& printer, Sheet sheet, QString* error = nullptr, QString* notice = nullptr);
 
 } // namespace CalibrationSheet

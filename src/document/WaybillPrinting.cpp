@@ -52,15 +52,15 @@ void SetPaper(QPrinter& printer, int paperWidth, int paperHeight)
     printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
 }
 
-int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font, QString* error,
-              QString* notice)
+bool RunJob(QPrinter& printer, const std::function<void(QPainter&)>& draw, QString* error,
+            QString* notice)
 {
     const bool queued = printer.outputFormat() == QPrinter::NativeFormat;
     const QString name = printer.printerName();
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
-        return -1;
+        return false;
     };
     if (queued) {
         // Qt hands the job over and reports success whatever the print system answers.
@@ -76,15 +76,25 @@ int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& fon
     QPainter painter;
     if (!painter.begin(&printer))
         return fail(cannot);
-    WaybillPainter::MapDrawingUnits(painter);
-    const int drawn = WaybillPainter::Draw(painter, page, font, DrawPass::Print);
+    draw(painter);
     if (!painter.end())
         return fail(cannot);
     if (queued) {
         if (const QString refused = RefusedSubmission(name); !refused.isEmpty())
             return fail(refused);
     }
-    return drawn;
+    return true;
+}
+
+int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font, QString* error,
+              QString* notice)
+{
+    int drawn = -1;
+    const auto draw = [&](QPainter& painter) {
+        WaybillPainter::MapDrawingUnits(painter);
+        drawn = WaybillPainter::Draw(painter, page, font, DrawPass::Print);
+    };
+    return RunJob(printer, draw, error, notice) ? drawn : -1;
 }
 
 QString LoadWaybill(const QString& programFolder, const QString& wbxPath, LoadedWaybill& out)

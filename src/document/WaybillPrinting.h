@@ -3,7 +3,9 @@
 #include "document/WaybillPainter.h"
 
 #include <QString>
+#include <functional>
 
+class QPainter;
 class QPrinter;
 
 // Printing a waybill on CUPS through QPrinter: printer choice, the template's paper, one page.
@@ -20,10 +22,14 @@ bool PreparePrinter(QPrinter& printer, const QString& printerName, int paperWidt
 // the printer's smallest margins.
 void SetPaper(QPrinter& printer, int paperWidth, int paperHeight);
 
-// Draws the page's text (no image) as one page. The number of fields drawn, or −1 when the
-// job could not be started or, on a printer, the print system did not take it: `error` then
-// says why. A printer's queue is asked first; a stopped queue holds the job, and `notice`
-// says so.
+// One page as one job: on a printer its queue is asked first (a stopped queue holds the job,
+// and `notice` says so), `draw` paints the page, and the print system's answer is read back.
+// False, with `error` saying why, when the job could not be started or was not taken.
+bool RunJob(QPrinter& printer, const std::function<void(QPainter&)>& draw, QString* error = nullptr,
+            QString* notice = nullptr);
+
+// Draws the page's text (no image) as one job of one page. The number of fields drawn, or −1
+// when RunJob failed.
 int PrintPage(QPrinter& printer, const WaybillPage& page, const WaybillFont& font,
               QString* error = nullptr, QString* notice = nullptr);
 

@@ -3,6 +3,7 @@
 #include "document/ApplicationPrinter.h"
 #include "document/CalibrationSheet.h"
 #include "document/DolvaneDoc.h"
+#include "panes/OutputWnd.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandRegistry.h"
 #include "shell/MainFrame.h"
@@ -76,9 +77,12 @@ void CCalibrationCommands::OnPrintCalibrationSheet()
                          .arg(mm.width(), 0, 'f', 1)
                          .arg(mm.height(), 0, 'f', 1);
     printer.setDocName(QStringLiteral("校准页 ") + TemplateLayout::BaseName(m_pDoc->m_strImport));
-    if (!CalibrationSheet::Print(printer, sheet))
-        CPromptService::warn(m_pFrame,
-                             QStringLiteral("无法在打印机“%1”上打印.").arg(printer.printerName()));
+    QString error;
+    QString notice;
+    if (!CalibrationSheet::Print(printer, sheet, &error, &notice))
+        CPromptService::warn(m_pFrame, error);
+    else if (!notice.isEmpty())
+        m_pFrame->outputWnd()->AddMessage(notice, 1);
 }
 
 void CCalibrationCommands::OnOffsetFromMillimetres()

@@ -163,4 +163,21 @@ TEST_F(CalibrationSheetTest, CrossesAtThePrintOriginsAndMillimetreRulers)
     }
 }
 
+// A queue that rejects jobs: the operator is told so instead of waiting for a sheet.
+TEST_F(CalibrationSheetTest, AQueueThatRefusesJobsIsReported)
+{
+    const QString refusing = QStringLiteral("DolvaneRefusing");
+    if (QPrinterInfo::printerInfo(refusing).isNull())
+        GTEST_SKIP() << "no CUPS queue DolvaneRefusing (scripts/lib/test-services.sh adds it)";
+    OpenTemplate(kYunjie);
+    frame->m_strPrinter = refusing;
+    CPromptService::clearRecords();
+    ASSERT_TRUE(Commands().execute(Cmd::PrintCalibrationSheet));
+    const auto records = CPromptService::records();
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_TRUE(
+        records.last().text.contains(QStringLiteral("打印机“DolvaneRefusing”拒绝接受打印作业")))
+        << records.last().text.toStdString();
+}
+
 } // namespace
