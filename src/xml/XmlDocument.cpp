@@ -1749,8 +1749,20 @@ struct CXmlDocument::Impl
         m_bUtf8Mark = m_bUtf16LE = m_bUtf16BE = false;
         m_nReadCodePage = -1;
         m_strReadEncoding.clear();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int error = fd < 0 ? errno : 0;
         FileBytes bytes;
-        const int error = ReadAll(path, bytes);
+        if (error == 0) {
+            // Most files are UTF-8 and are decoded as they are read, so that their bytes and
+            // their text are never held together; the others are read whole.
+            std::u16string text;
+            const Pieces pieces = LoadInPieces(fd, text, error);
+            if (pieces == Pieces::Whole)
+                error = ReadAll(fd, bytes);
+            ::close(fd);
+            if (pieces == Pieces::Loaded)
+                return SetLoaded(std::move(text));
+        }
         if (error != 0) {
             m_strDoc.clear();
             Parse();
@@ -1839,6 +1851,14 @@ struct CXmlDocument::Impl
                                            text, replaced);
             }
         }
+        ReportDecoded(name, cp, length, zeros, unusable, detect, replaced, text.size());
+        return SetLoaded(std::move(text));
+    }
+
+    // The entries of a read after its mark's, and the encoding the text was read in.
+    void ReportDecoded(const std::u16string& name, int cp, size_t length, size_t zeros,
+                       const std::u16string& unusable, bool detect, size_t replaced, size_t units)
+    {
         Report("read", "encoding", name, "length", (long long)length);
         if (zeros != 0)
             Report("nulls_removed", nullptr, {}, "count", (long long)zeros);
@@ -1848,10 +1868,130 @@ struct CXmlDocument::Impl
             Report("utf8_detection");
         if (replaced != 0)
             Report("bytes_replaced", nullptr, {}, "count", (long long)replaced);
-        Report("converted_to", "encoding", u"UTF-16", "length", (long long)text.size());
+        Report("converted_to", "encoding", u"UTF-16", "length", (long long)units);
         m_nReadCodePage = cp;
         m_strReadEncoding = name;
-        return SetLoaded(std::move(text));
+    }
+
+    enum class Pieces { Loaded, Failed, Whole };
+
+    // Bytes read at a time when a file is decoded as it is read.
+    static constexpr size_t kPieceSize = size_t(1) << 20;
+
+    // Reads up to size bytes at data; fewer only at the end of the file or on an error.
+    static size_t ReadFully(int fd, char* data, size_t size, int& error)
+    {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::read(fd, data + done, size - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                error = errno;
+            if (got <= 0)
+                break;
+            done += size_t(got);
+        }
+        return done;
+    }
+
+    // Where bytes may be cut so that no UTF-8 sequence of two or more is split: before a lead
+    // byte among the last three. A cut there decodes exactly as the bytes do uncut, since a
+    // sequence never runs past a byte that is not a trail byte.
+    static size_t SequenceCut(const char* data, size_t size)
+    {
+        for (size_t k = 1; k <= 3 && k <= size; ++k) {
+            const auto c = static_cast<unsigned char>(data[size - k]);
+            if ((c & 0xC0) != 0x80)
+                return c >= 0xC0 ? size - k : size;
+        }
+        return size;
+    }
+
+    // Loads a UTF-8 file (by its mark, its declaration, or found so from its bytes) piece by
+    // piece from fd. Whole, with nothing reported, when the file is in another encoding, holds
+    // zero bytes or is not wholly UTF-8 while its encoding is to be found: then it is to be
+    // read whole. Failed with error set when reading failed.
+    Pieces LoadInPieces(int fd, std::u16string& text, int& error)
+    {
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) != 0) {
+            error = errno;
+            return Pieces::Failed;
+        }
+        if (uintmax_t(st.st_size) > kMaxFileSize) {
+            error = EFBIG;
+            return Pieces::Failed;
+        }
+        std::unique_ptr<char[]> piece(new char[kPieceSize]);
+        size_t have = ReadFully(fd, piece.get(), kPieceSize, error);
+        if (error != 0)
+            return Pieces::Failed;
+        const auto* u = reinterpret_cast<const unsigned char*>(piece.get());
+        const bool mark = have >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF;
+        if (!mark && have >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)))
+            return Pieces::Whole;
+        const size_t skip = mark ? 3 : 0;
+        const size_t headSize = std::min<size_t>(have - skip, 1024);
+        if (std::memchr(piece.get() + skip, 0, headSize))
+            return Pieces::Whole;
+        std::u16string name;
+        std::u16string unusable;
+        int cp = -1;
+        if (mark) {
+            name = u"UTF-8";
+            cp = 65001;
+        } else {
+            std::u16string head;
+            XmlEncoding::DecodeUtf8(piece.get(), headSize, head);
+            bool cut = false;
+            name = DeclaredEncoding(head, &cut);
+            if (cut && (have > 1024 || have == kPieceSize))
+                return Pieces::Whole; // the declaration is looked for in the whole text
+            if (!name.empty()) {
+                cp = UsableCodePage(name, false);
+                if (cp < 0)
+                    unusable.swap(name);
+                else if (cp != 65001)
+                    return Pieces::Whole;
+            }
+        }
+        const bool detect = cp < 0;
+        XmlEncoding::ReserveText(text, size_t(st.st_size));
+        size_t begin = skip;
+        size_t length = 0; // after the mark, as read
+        size_t replaced = 0;
+        while (true) {
+            const bool last = have < kPieceSize;
+            const size_t end = last ? have : SequenceCut(piece.get(), have);
+            length += end - begin;
+            if (length > kMaxFileSize) {
+                error = EFBIG;
+                return Pieces::Failed;
+            }
+            if (XmlEncoding::DecodeUtf8WithoutZero(piece.get() + begin, end - begin, detect,
+                                                   text, replaced) != XmlEncoding::Utf8Result::Done) {
+                std::u16string().swap(text); // freed before the file is read whole
+                return Pieces::Whole;
+            }
+            if (last)
+                break;
+            std::memmove(piece.get(), piece.get() + end, have - end);
+            have -= end;
+            begin = 0;
+            have += ReadFully(fd, piece.get() + have, kPieceSize - have, error);
+            if (error != 0)
+                return Pieces::Failed;
+        }
+        if (mark) {
+            m_bUtf8Mark = true;
+            Report("bom");
+        }
+        ReportDecoded(detect ? u"UTF-8" : name, 65001, length, 0, unusable, detect, replaced,
+                      text.size());
+        return Pieces::Loaded;
     }
 
     bool SetLoaded(std::u16string&& text)
@@ -1874,18 +2014,18 @@ struct CXmlDocument::Impl
         return n - kept;
     }
 
-    static int ReadAll(const std::filesystem::path& path, FileBytes& bytes)
+    // The whole file from its first byte.
+    static int ReadAll(int fd, FileBytes& bytes)
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return errno;
         int error = 0;
         struct stat st
         {
         };
         std::u16string& storage = bytes.storage;
         size_t done = 0;
-        if (::fstat(fd, &st) != 0) {
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            error = errno;
+        } else if (::fstat(fd, &st) != 0) {
             error = errno;
         } else if (uintmax_t(st.st_size) > kMaxFileSize) {
             error = EFBIG;
@@ -1921,7 +2061,6 @@ struct CXmlDocument::Impl
                 length += 65536;
             }
         }
-        ::close(fd);
         bytes.begin = reinterpret_cast<char*>(storage.data());
         bytes.length = done;
         return error;

@@ -441,3 +441,60 @@ TEST(XmlCharsets, WindowsCodePageReadsAsIconvDoes)
 }
 
 } // namespace
+
+// Files of a few megabytes are read in pieces. A repeating run of one- to four-byte sequences
+// (ten bytes, so every sequence lies across every power-of-two offset somewhere) decodes as the
+// same bytes do in one piece, whatever decides the encoding and wherever a byte turns up that
+// makes the file read otherwise.
+TEST_F(XmlEncodings, LargeFilesReadAsTheirBytesDecodeWhole)
+{
+    std::string run;
+    while (run.size() < (size_t(5) << 19))
+        run += "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80";
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    const auto utf8 = [](const std::string& bytes) {
+        std::u16string text;
+        XmlEncoding::DecodeUtf8(bytes.data(), bytes.size(), text);
+        return text;
+    };
+    const auto gbk = [](const std::string& bytes) {
+        std::u16string text;
+        XmlEncoding::DecodeCharset(bytes.data(), bytes.size(), XmlEncoding::kAnsiCharset, text);
+        return text;
+    };
+    const std::string body = "<a>" + run + "</a>";
+    const std::string badUtf8 = "<a>" + run + "\xE4\xB8<\xFF" + run + "</a>\xE4";
+    const std::string gbkLate = "<a>" + std::string(run.size(), 'x') + "\xD6\xD0</a>";
+    const std::string strayLate = "<a>" + run + "\xD6\xD0</a>";
+    const std::string zeroLate = "<a>" + run + std::string(1, '\0') + run + "</a>";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+        const char* report; // a part of the report
+    } cases[] = {
+        {"declared", declaration + body, utf8(declaration + body), "<read encoding=\"UTF-8\""},
+        {"marked", "\xEF\xBB\xBF" + body, utf8(body), "<bom/><read encoding=\"UTF-8\""},
+        {"found to be UTF-8", body, utf8(body), "<utf8_detection/>"},
+        {"declared, ill-formed", declaration + badUtf8, utf8(declaration + badUtf8),
+         "<bytes_replaced count=\"4\"/>"},
+        {"found to be GBK late", gbkLate, gbk(gbkLate), "<read encoding=\"\""},
+        {"mostly UTF-8", strayLate, utf8(strayLate), "<bytes_replaced count=\"2\"/>"},
+        {"zero byte late", zeroLate, utf8("<a>" + run + run + "</a>"),
+         "<nulls_removed count=\"1\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXmlDocument doc;
+        Write(Path("f.xml"), c.bytes);
+        doc.LoadFile(Path("f.xml"));
+        EXPECT_TRUE(doc.GetDocumentText() == c.text);
+        EXPECT_NE(Report(doc).find(c.report), std::string::npos) << Report(doc);
+    }
+    // The length read is the file's after its mark.
+    CXmlDocument doc;
+    Load(doc, "\xEF\xBB\xBF" + body);
+    EXPECT_NE(Report(doc).find("length=\"" + std::to_string(body.size()) + "\""),
+              std::string::npos);
+}
