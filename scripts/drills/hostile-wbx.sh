@@ -2,8 +2,7 @@
 # Hostile and extreme waybill files: each is read by the waybill reader and shown by
 # dolvane-cli, and the peak resident memory of each run may exceed that of a tiny file by at
 # most 4 times the file's size plus 8 MB. Files beyond what a waybill can be must be reported
-# as damaged. (Showing the largest sound waybill as JSON costs dolvane-cli more than that: its
-# one long value is converted several times over. That figure is printed, not judged.)
+# as damaged.
 . "$(dirname "$0")/lib.sh"
 CLI=$PROGRAM/dolvane-cli
 files=$work/files
@@ -16,8 +15,7 @@ read -r _ cli_base <<<"$(peak "$CLI" wbx show "$files/small.wbx")"
 echo "tiny file: reader $reader_base kB, dolvane-cli $cli_base kB"
 
 status=0
-# file, the reader's exit code (0 read, 2 damaged), dolvane-cli's (0 shown, 1 refused; "shown":
-# shown, memory not judged)
+# file, the reader's exit code (0 read, 2 damaged), dolvane-cli's (0 shown, 1 refused)
 while read -r name want_read want_cli; do
     f=$files/$name
     size_kb=$(( $(stat -c %s "$f") / 1024 ))
@@ -30,13 +28,7 @@ while read -r name want_read want_cli; do
     read -r code rss <<<"$(peak "$CLI" wbx show "$f")"
     limit=$((cli_base + 4 * size_kb + 8192))
     verdict=ok
-    if [ "$want_cli" = shown ]; then
-        verdict="(not judged)"
-        [ "$code" = 0 ] || { verdict=FAULT; status=1; }
-    elif [ "$code" != "$want_cli" ] || [ "$rss" -gt "$limit" ]; then
-        verdict=FAULT
-        status=1
-    fi
+    [ "$code" = "$want_cli" ] && [ "$rss" -le "$limit" ] || { verdict=FAULT; status=1; }
     printf '%-22s %8s     dolvane-cli: exit %s, peak %7d kB (limit %7d)  %s\n' \
         "" "" "$code" "$rss" "$limit" "$verdict"
 done <<'LIST'
@@ -44,7 +36,7 @@ empty-values-10M.wbx 2 1
 empty-values-50M.wbx 2 1
 sparse-1G.wbx 2 1
 most-values.wbx 0 0
-long-value-60M.wbx 0 shown
+long-value-60M.wbx 0 0
 LIST
 [ "$status" = 0 ] || fail "a file was misjudged or took too much memory"
 echo "PASSED"

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -71,6 +73,53 @@ int Save(const CliContext& ctx)
     return result.status == WaybillSaveStatus::LogNotWritten ? 1 : 0;
 }
 
+// Writes a value as the content of a JSON string, in pieces of at most 64 K units that keep
+// a surrogate pair together; each piece is escaped exactly as the whole value would be.
+void WriteJsonString(const QString& value)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    for (qsizetype i = 0; i < value.size();) {
+        qsizetype n = std::min(kPiece, value.size() - i);
+        if (i + n < value.size() && value[i + n - 1].isHighSurrogate())
+            --n;
+        // ["piece"]
+        const QByteArray json =
+            QJsonDocument(QJsonArray{value.mid(i, n)}).toJson(QJsonDocument::Compact);
+        std::fwrite(json.constData() + 2, 1, size_t(json.size() - 4), stdout);
+        i += n;
+    }
+}
+
+// The waybill as one JSON object in the layout of QJsonDocument::toJson. The layout is taken
+// from the object with every value empty, and each value is written into its place, so that a
+// long value is never held a second time as JSON. False when the output could not be written.
+bool WriteShown(const WaybillData& data)
+{
+    QJsonArray empty;
+    for (qsizetype k = 0; k < data.arrValues.size(); ++k)
+        empty.append(QString());
+    const QJsonObject object{
+        {QStringLiteral("import"), data.strImport},
+        {QStringLiteral("templateName"), data.strTemplateName},
+        {QStringLiteral("paperHeight"), data.nPaperHeight},
+        {QStringLiteral("paperWidth"), data.nPaperWidth},
+        {QStringLiteral("values"), empty},
+    };
+    const QByteArray layout = QJsonDocument(object).toJson();
+    // "values" is the last member; after its name each "" is the place of the next value.
+    qsizetype from = 0;
+    qsizetype at = layout.lastIndexOf("\"values\"");
+    for (const QString& value : data.arrValues) {
+        at = layout.indexOf("\"\"", at);
+        std::fwrite(layout.constData() + from, 1, size_t(at + 1 - from), stdout);
+        WriteJsonString(value);
+        from = at + 1;
+        at += 2;
+    }
+    std::fwrite(layout.constData() + from, 1, size_t(layout.size() - from), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
 int WbxCommand(const CliContext& ctx)
 {
     if (ctx.args.size() >= 2 && ctx.args[0] == QLatin1String("save"))
@@ -91,14 +140,10 @@ int WbxCommand(const CliContext& ctx)
         CliErr(QStringLiteral("dolvane-cli: 文件 %1 不是快递单据或已损坏.\n").arg(path));
         return 1;
     }
-    const QJsonObject result{
-        {QStringLiteral("import"), data.strImport},
-        {QStringLiteral("templateName"), data.strTemplateName},
-        {QStringLiteral("paperHeight"), data.nPaperHeight},
-        {QStringLiteral("paperWidth"), data.nPaperWidth},
-        {QStringLiteral("values"), QJsonArray::fromStringList(data.arrValues)},
-    };
-    CliOut(QString::fromUtf8(QJsonDocument(result).toJson()));
+    if (!WriteShown(data)) {
+        CliErr(QStringLiteral("dolvane-cli: 结果未能完整写出.\n"));
+        return 1;
+    }
     return 0;
 }
 

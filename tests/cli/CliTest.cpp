@@ -124,6 +124,41 @@ TEST_F(CliTest, WbxShowGivesHeaderAndValues)
     EXPECT_EQ(values, data.arrValues);
 }
 
+// Long values are written in pieces: the output is still byte for byte what the JSON document
+// of the whole waybill gives, whatever characters lie where a piece ends.
+TEST_F(CliTest, WbxShowWritesTheJsonDocumentsBytes)
+{
+    // Escaped characters, a pair, lone surrogates of both kinds, CJK.
+    const char16_t units[] = {u'"', u'\\', u'\n', 0x01, 0x7F, 0xD83D, 0xDE00, 0xD800, u'中', 0xDC00, u'/'};
+    const QString pattern = QStringView(units, std::size(units)).toString();
+    QString run;
+    while (run.size() < 200000)
+        run.append(pattern);
+    // Values that put each of those characters at the 64 K-th unit, and one long value.
+    QStringList values{QStringLiteral("王\"小明\""), run, ""};
+    for (qsizetype k = 0; k < pattern.size(); ++k)
+        values.append(QString((1 << 16) - 1 - k, u'x') + pattern + pattern);
+    const QList<QStringList> valueLists = {{}, values};
+    for (const QStringList& values : valueLists) {
+        WaybillData data;
+        data.strImport = "SampleShunda.png";
+        data.strTemplateName = QStringLiteral("示例\"顺达\"快递");
+        data.arrValues = values;
+        const QString path = m_folder.file("UsersData/20240102030406.wbx");
+        ASSERT_TRUE(WaybillFile::WriteFile(path, data));
+        const CliResult r = Run({"wbx", "show", path});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QJsonObject whole{
+            {"import", data.strImport},
+            {"templateName", data.strTemplateName},
+            {"paperHeight", data.nPaperHeight},
+            {"paperWidth", data.nPaperWidth},
+            {"values", QJsonArray::fromStringList(values)},
+        };
+        EXPECT_TRUE(r.out == QJsonDocument(whole).toJson()) << values.size();
+    }
+}
+
 TEST_F(CliTest, WbxSaveWritesAndLogsANewWaybillAsTheProgramDoes)
 {
     // Values in field order: name, phone, province, city, district, address; the rest keep
