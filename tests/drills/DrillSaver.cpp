@@ -9,6 +9,9 @@
 //       Writes hostile and extreme waybill files into DIR (see HostileFiles).
 //   dolvane-drill read FILE
 //       Reads a waybill file: exit code 0 read, 1 cannot open, 2 damaged.
+//   dolvane-drill log FOLDER N
+//       Writes a print log of N records into the program folder FOLDER, records with Chinese
+//       text and records in ASCII by turns.
 //   dolvane-drill peak-rss COMMAND [ARG...]
 //       Runs the command and prints its exit code and its peak resident memory in kB.
 //   dolvane-drill check FOLDER [--repair] JOURNAL...
@@ -306,6 +309,37 @@ int HostileFiles(const QString& dir)
                : 1;
 }
 
+int LargeLog(const QString& folder, int count)
+{
+    if (!QDir().mkpath(folder + QStringLiteral("/UsersLog")))
+        return 1;
+    QFile file(PrintLog::LogPath(folder));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PrintLog>\r\n");
+    for (int i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("2010%1").arg(i, 10, 10, QLatin1Char('0'));
+        const QString text =
+            i % 2 ? QStringLiteral("TemplateName=\"EMS Express\" Name=\"Zhang San %1\" "
+                                   "Address=\"No. %1 Zhongguancun Street, Haidian, Beijing\"")
+                        .arg(i)
+                  : QStringLiteral("TemplateName=\"EMS快递\" Name=\"张三%1\" "
+                                   "Address=\"北京市海淀区中关村大街%1号院三号楼二单元\"")
+                        .arg(i);
+        file.write(QStringLiteral("<String Time=\"2010-05-%1 10:11:12\" %2 Phone=\"139%3\" "
+                                  "FileName=\"%4/UsersData/%5.wbx\" View=\"1\" Print=\"%6\" "
+                                  "Key=\"%5\"/>\r\n")
+                       .arg(10 + i % 20)
+                       .arg(text)
+                       .arg(i, 8, 10, QLatin1Char('0'))
+                       .arg(folder, key)
+                       .arg(i % 2)
+                       .toUtf8());
+    }
+    file.write("</PrintLog>\r\n");
+    return file.flush() ? 0 : 1;
+}
+
 int PeakRss(const QStringList& command)
 {
     const pid_t pid = ::fork();
@@ -342,6 +376,8 @@ int main(int argc, char** argv)
         return Save(args[1], args[2], args.mid(3));
     if (args.size() == 2 && args[0] == QLatin1String("hostile"))
         return HostileFiles(args[1]);
+    if (args.size() == 3 && args[0] == QLatin1String("log"))
+        return LargeLog(args[1], args[2].toInt());
     if (args.size() >= 2 && args[0] == QLatin1String("peak-rss"))
         return PeakRss(args.mid(1));
     if (args.size() == 2 && args[0] == QLatin1String("read")) {
@@ -357,6 +393,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: dolvane-drill save FOLDER JOURNAL [--seconds S] [--count N] "
                          "[--seed N] [--tag T]\n"
                          "       dolvane-drill check FOLDER [--repair] JOURNAL...\n"
-                         "       dolvane-drill hostile DIR | read FILE | peak-rss COMMAND...\n");
+                         "       dolvane-drill hostile DIR | read FILE | log FOLDER N | "
+                         "peak-rss COMMAND...\n");
     return 2;
 }
