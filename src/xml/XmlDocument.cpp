@@ -1925,8 +1925,10 @@ struct CXmlDocument::Impl
             error = EFBIG;
             return Pieces::Failed;
         }
-        std::unique_ptr<char[]> piece(new char[kPieceSize]);
-        size_t have = ReadFully(fd, piece.get(), kPieceSize, error);
+        // A small file fits one piece of its own size; one that grew meanwhile takes more.
+        const size_t capacity = std::clamp<size_t>(size_t(st.st_size) + 1, 4096, kPieceSize);
+        std::unique_ptr<char[]> piece(new char[capacity]);
+        size_t have = ReadFully(fd, piece.get(), capacity, error);
         if (error != 0)
             return Pieces::Failed;
         const auto* u = reinterpret_cast<const unsigned char*>(piece.get());
@@ -1948,7 +1950,7 @@ struct CXmlDocument::Impl
             XmlEncoding::DecodeUtf8(piece.get(), headSize, head);
             bool cut = false;
             name = DeclaredEncoding(head, &cut);
-            if (cut && (have > 1024 || have == kPieceSize))
+            if (cut && (have > 1024 || have == capacity))
                 return Pieces::Whole; // the declaration is looked for in the whole text
             if (!name.empty()) {
                 cp = UsableCodePage(name, false);
@@ -1964,7 +1966,7 @@ struct CXmlDocument::Impl
         size_t length = 0; // after the mark, as read
         size_t replaced = 0;
         while (true) {
-            const bool last = have < kPieceSize;
+            const bool last = have < capacity;
             const size_t end = last ? have : SequenceCut(piece.get(), have);
             length += end - begin;
             if (length > kMaxFileSize) {
@@ -1981,7 +1983,7 @@ struct CXmlDocument::Impl
             std::memmove(piece.get(), piece.get() + end, have - end);
             have -= end;
             begin = 0;
-            have += ReadFully(fd, piece.get() + have, kPieceSize - have, error);
+            have += ReadFully(fd, piece.get() + have, capacity - have, error);
             if (error != 0)
                 return Pieces::Failed;
         }

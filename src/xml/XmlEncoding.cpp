@@ -472,30 +472,33 @@ bool DecodeCharset(const char* data, size_t size, const char* charset, std::u16s
     if (!cd.ok())
         return false;
     const size_t base = out.size();
-    // One byte gives at most two units; a little room for the replacement characters.
-    out.resize(base + size * 2 + 8);
-    char* in = const_cast<char*>(data);
-    size_t inLeft = size;
-    char* o = reinterpret_cast<char*>(out.data() + base);
-    size_t outLeft = (out.size() - base) * 2;
-    while (inLeft > 0) {
-        if (iconv(cd.get(), &in, &inLeft, &o, &outLeft) != size_t(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            break; // E2BIG cannot happen with the room reserved above
-        if (outLeft < 2)
-            break;
-        // Skip one byte that cannot be converted.
-        const char16_t r = kReplacement;
-        std::memcpy(o, &r, 2);
-        o += 2;
-        outLeft -= 2;
-        ++in;
-        --inLeft;
-        ++replaced;
-    }
-    const size_t units = size_t(o - reinterpret_cast<char*>(out.data() + base)) / 2;
-    out.resize(base + units);
+    // One byte gives at most two units; a little room for the replacement characters. The
+    // room is not filled first: only what iconv writes is ever touched.
+    const size_t room = size * 2 + 8;
+    ReserveText(out, base + room);
+    Overwrite(out, base + room, [&](char16_t* text) {
+        char* in = const_cast<char*>(data);
+        size_t inLeft = size;
+        char* o = reinterpret_cast<char*>(text + base);
+        size_t outLeft = room * 2;
+        while (inLeft > 0) {
+            if (iconv(cd.get(), &in, &inLeft, &o, &outLeft) != size_t(-1))
+                break;
+            if (errno != EILSEQ && errno != EINVAL)
+                break; // E2BIG cannot happen with the room reserved above
+            if (outLeft < 2)
+                break;
+            // Skip one byte that cannot be converted.
+            const char16_t r = kReplacement;
+            std::memcpy(o, &r, 2);
+            o += 2;
+            outLeft -= 2;
+            ++in;
+            --inLeft;
+            ++replaced;
+        }
+        return base + size_t(o - reinterpret_cast<char*>(text + base)) / 2;
+    });
     // iconv wrote little-endian units; on a big-endian host they would need a swap.
     if constexpr (std::endian::native == std::endian::big) {
         for (size_t i = base; i < out.size(); ++i)
