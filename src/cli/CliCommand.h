@@ -13,7 +13,11 @@ struct CliContext
 
 using CliHandler = int (*)(const CliContext&);
 
-bool RegisterCliCommand(const char* name, const char* usage, CliHandler handler);
+// A command that neither measures text nor prints may say it needs QtCore alone: it then runs
+// without QtGui's platform, which takes about 4 MB.
+enum class CliNeeds { Gui, CoreOnly };
+bool RegisterCliCommand(const char* name, const char* usage, CliHandler handler,
+                        CliNeeds needs = CliNeeds::Gui);
 
 // Writes text to standard output or standard error as UTF-8.
 void CliOut(const QString& text);
@@ -24,3 +28,6 @@ void CliErr(const QString& text);
 #define DOLVANE_CLI_COMMAND(name, usage, handler)                                                  \
     static const bool DOLVANE_CLI_CONCAT(s_cliRegistered, __LINE__) =                              \
         RegisterCliCommand(name, usage, handler)
+#define DOLVANE_CLI_CORE_COMMAND(name, usage, handler)                                             \
+    static const bool DOLVANE_CLI_CONCAT(s_cliRegistered, __LINE__) =                              \
+        RegisterCliCommand(name, usage, handler, CliNeeds::CoreOnly)

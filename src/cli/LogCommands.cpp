@@ -83,4 +83,4 @@ int LogCommand(const CliContext& ctx)
 
 } // namespace
 
-DOLVANE_CLI_COMMAND("log", "log list", LogCommand);
+DOLVANE_CLI_CORE_COMMAND("log", "log list", LogCommand);

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -12,6 +14,7 @@ struct Entry
 {
     const char* usage;
     CliHandler handler;
+    CliNeeds needs;
 };
 
 QMap<QString, Entry>& registry()
@@ -84,11 +87,23 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
         g_defaultHandler(type, context, message);
 }
 
+// Whether the command named on the command line needs QtGui (an unknown one is given it).
+bool NeedsGui(int argc, char** argv)
+{
+    int at = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--folder") == 0)
+        at = 3;
+    if (at >= argc)
+        return true;
+    const auto it = registry().constFind(QString::fromLocal8Bit(argv[at]));
+    return it == registry().constEnd() || it->needs == CliNeeds::Gui;
+}
+
 } // namespace
 
-bool RegisterCliCommand(const char* name, const char* usage, CliHandler handler)
+bool RegisterCliCommand(const char* name, const char* usage, CliHandler handler, CliNeeds needs)
 {
-    registry().insert(QString::fromUtf8(name), Entry{usage, handler});
+    registry().insert(QString::fromUtf8(name), Entry{usage, handler, needs});
     return true;
 }
 
@@ -112,9 +127,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_defaultHandler = qInstallMessageHandler(FilterMessages);
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        NeedsGui(argc, argv) ? std::make_unique<QGuiApplication>(argc, argv)
+                             : std::make_unique<QCoreApplication>(argc, argv);
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     CliContext ctx;
     ctx.programFolder = GetDataFolder();
     if (args.size() >= 2 && args.first() == QLatin1String("--folder")) {
