@@ -1908,10 +1908,20 @@ struct CXmlDocument::Impl
         return size;
     }
 
+    // Whole, with fd back at the file's start (Failed when it cannot be).
+    static Pieces Rewound(int fd, int& error)
+    {
+        if (::lseek(fd, 0, SEEK_SET) == 0)
+            return Pieces::Whole;
+        error = errno;
+        return Pieces::Failed;
+    }
+
     // Loads a UTF-8 file (by its mark, its declaration, or found so from its bytes) piece by
-    // piece from fd. Whole, with nothing reported, when the file is in another encoding, holds
-    // zero bytes or is not wholly UTF-8 while its encoding is to be found: then it is to be
-    // read whole. Failed with error set when reading failed.
+    // piece from fd. Whole, with nothing reported and fd at the file's start, when the file is
+    // not a regular file, is in another encoding, holds zero bytes or is not wholly UTF-8
+    // while its encoding is to be found: then it is to be read whole. Failed with error set
+    // when reading failed.
     Pieces LoadInPieces(int fd, std::u16string& text, int& error)
     {
         struct stat st
@@ -1921,6 +1931,8 @@ struct CXmlDocument::Impl
             error = errno;
             return Pieces::Failed;
         }
+        if (!S_ISREG(st.st_mode))
+            return Pieces::Whole; // read once, as it comes
         if (uintmax_t(st.st_size) > kMaxFileSize) {
             error = EFBIG;
             return Pieces::Failed;
@@ -1934,11 +1946,11 @@ struct CXmlDocument::Impl
         const auto* u = reinterpret_cast<const unsigned char*>(piece.get());
         const bool mark = have >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF;
         if (!mark && have >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)))
-            return Pieces::Whole;
+            return Rewound(fd, error);
         const size_t skip = mark ? 3 : 0;
         const size_t headSize = std::min<size_t>(have - skip, 1024);
         if (std::memchr(piece.get() + skip, 0, headSize))
-            return Pieces::Whole;
+            return Rewound(fd, error);
         std::u16string name;
         std::u16string unusable;
         int cp = -1;
@@ -1951,13 +1963,13 @@ struct CXmlDocument::Impl
             bool cut = false;
             name = DeclaredEncoding(head, &cut);
             if (cut && (have > 1024 || have == capacity))
-                return Pieces::Whole; // the declaration is looked for in the whole text
+                return Rewound(fd, error); // the declaration is looked for in the whole text
             if (!name.empty()) {
                 cp = UsableCodePage(name, false);
                 if (cp < 0)
                     unusable.swap(name);
                 else if (cp != 65001)
-                    return Pieces::Whole;
+                    return Rewound(fd, error);
             }
         }
         const bool detect = cp < 0;
@@ -1976,7 +1988,7 @@ struct CXmlDocument::Impl
             if (XmlEncoding::DecodeUtf8WithoutZero(piece.get() + begin, end - begin, detect,
                                                    text, replaced) != XmlEncoding::Utf8Result::Done) {
                 std::u16string().swap(text); // freed before the file is read whole
-                return Pieces::Whole;
+                return Rewound(fd, error);
             }
             if (last)
                 break;
@@ -2016,7 +2028,7 @@ struct CXmlDocument::Impl
         return n - kept;
     }
 
-    // The whole file from its first byte.
+    // The whole file from where fd stands.
     static int ReadAll(int fd, FileBytes& bytes)
     {
         int error = 0;
@@ -2025,9 +2037,7 @@ struct CXmlDocument::Impl
         };
         std::u16string& storage = bytes.storage;
         size_t done = 0;
-        if (::lseek(fd, 0, SEEK_SET) != 0) {
-            error = errno;
-        } else if (::fstat(fd, &st) != 0) {
+        if (::fstat(fd, &st) != 0) {
             error = errno;
         } else if (uintmax_t(st.st_size) > kMaxFileSize) {
             error = EFBIG;
