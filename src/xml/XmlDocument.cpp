@@ -1940,7 +1940,10 @@ struct CXmlDocument::Impl
         // A small file fits one piece of its own size; one that grew meanwhile takes more.
         const size_t capacity = std::clamp<size_t>(size_t(st.st_size) + 1, 4096, kPieceSize);
         std::unique_ptr<char[]> piece(new char[capacity]);
-        size_t have = ReadFully(fd, piece.get(), capacity, error);
+        // The encoding is decided by the first bytes, read first on their own so that a file
+        // then read whole has not been read much further.
+        const size_t head = std::min<size_t>(capacity, 4096);
+        size_t have = ReadFully(fd, piece.get(), head, error);
         if (error != 0)
             return Pieces::Failed;
         const auto* u = reinterpret_cast<const unsigned char*>(piece.get());
@@ -1971,6 +1974,11 @@ struct CXmlDocument::Impl
                 else if (cp != 65001)
                     return Rewound(fd, error);
             }
+        }
+        if (have == head && head < capacity) {
+            have += ReadFully(fd, piece.get() + have, capacity - have, error);
+            if (error != 0)
+                return Pieces::Failed;
         }
         const bool detect = cp < 0;
         XmlEncoding::ReserveText(text, size_t(st.st_size));
