@@ -2059,17 +2059,7 @@ struct CXmlDocument::Impl
                 const size_t had = done;
                 XmlEncoding::Overwrite(storage, (length + 1) / 2, [&](char16_t* units) {
                     char* data = reinterpret_cast<char*>(units);
-                    done = had;
-                    while (done < length) {
-                        const ssize_t got = ::read(fd, data + done, length - done);
-                        if (got < 0 && errno == EINTR)
-                            continue;
-                        if (got < 0)
-                            error = errno;
-                        if (got <= 0)
-                            break;
-                        done += size_t(got);
-                    }
+                    done = had + ReadFully(fd, data + had, length - had, error);
                     return (done + 1) / 2;
                 });
                 if (error != 0 || done < length)
