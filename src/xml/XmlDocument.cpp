@@ -1942,8 +1942,8 @@ struct CXmlDocument::Impl
         std::unique_ptr<char[]> piece(new char[capacity]);
         // The encoding is decided by the first bytes, read first on their own so that a file
         // then read whole has not been read much further.
-        const size_t head = std::min<size_t>(capacity, 4096);
-        size_t have = ReadFully(fd, piece.get(), head, error);
+        const size_t first = std::min<size_t>(capacity, 4096);
+        size_t have = ReadFully(fd, piece.get(), first, error);
         if (error != 0)
             return Pieces::Failed;
         const auto* u = reinterpret_cast<const unsigned char*>(piece.get());
@@ -1975,7 +1975,7 @@ struct CXmlDocument::Impl
                     return Rewound(fd, error);
             }
         }
-        if (have == head && head < capacity) {
+        if (have == first && first < capacity) {
             have += ReadFully(fd, piece.get() + have, capacity - have, error);
             if (error != 0)
                 return Pieces::Failed;
