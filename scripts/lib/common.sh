@@ -5,7 +5,7 @@
 # Debian package and its desktop files. Fuzzing: clang. Benchmarks: peers.
 DOLVANE_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libcups2-dev
     libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n adwaita-icon-theme fonts-arphic-uming fonts-wqy-zenhei)
-DOLVANE_TEST_PACKAGES=(xvfb xauth poppler-utils 7zip cups printer-driver-cups-pdf
+DOLVANE_TEST_PACKAGES=(xvfb xauth poppler-utils 7zip unar libarchive-tools unrar-free cups printer-driver-cups-pdf
     dpkg-dev file lintian desktop-file-utils xdg-utils libfile-mimeinfo-perl shared-mime-info)
 DOLVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 DOLVANE_BENCH_PACKAGES=(libbenchmark-dev libpugixml-dev libxml2-dev)

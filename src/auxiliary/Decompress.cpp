@@ -126,10 +126,8 @@ void CDecompress::OnStart()
     case 1:
         AddProgress(QStringLiteral("开始生成模板所需文件,请稍后..."));
         m_pStart->setEnabled(false);
-        RunArchiver(
-            PackageArchiver::ExtractArguments(m_strPackage, m_strUnpackFolder,
-                                              TemplatePackage::TemplateFiles(m_description.import)),
-            &CDecompress::OnTemplateUnpacked);
+        Extract(TemplatePackage::TemplateFiles(m_description.import),
+                &CDecompress::OnTemplateUnpacked);
         break;
     case 2:
         AddProgress(QStringLiteral("正在执行清理工作,请稍后..."));
@@ -145,9 +143,11 @@ void CDecompress::OnStart()
 
 void CDecompress::AnalysePackage()
 {
-    m_strArchiver = PackageArchiver::Find(m_strProgramFolder);
-    if (m_strArchiver.isEmpty()) {
-        AddProgress(QStringLiteral("您的系统没有安装7-Zip程序,无法继续操作!"));
+    m_reader = PackageReader::Find(m_strProgramFolder, m_strPackage);
+    if (!m_reader) {
+        AddProgress(PackageReader::IsRar(m_strPackage)
+                        ? PackageReader::NoRarTool()
+                        : QStringLiteral("您的系统没有安装7-Zip程序,无法继续操作!"));
         return;
     }
     DiscardUnpacked();
@@ -157,33 +157,45 @@ void CDecompress::AnalysePackage()
         return;
     }
     // The entries are looked at before anything is unpacked.
-    RunArchiver(PackageArchiver::ListArguments(m_strPackage), &CDecompress::OnListed);
+    RunArchiver(m_reader->lister, m_reader->ListArguments(m_strPackage), &CDecompress::OnListed);
 }
 
-void CDecompress::OnListed(int exitCode, const QByteArray& output)
+void CDecompress::OnListed(int exitCode, const QByteArray& output, const QByteArray& all)
 {
-    QString failure = PackageArchiver::Failure(m_strPackage, exitCode, output);
+    QString failure = m_reader->Failure(exitCode, all, false);
     if (failure.isEmpty()) {
-        m_listing = TemplatePackage::ParseListing(output);
+        m_listing = m_reader->ParseListing(output);
         failure = TemplatePackage::CheckListing(m_listing);
+    }
+    if (failure.isEmpty() && !m_reader->Decrypts()) {
+        for (const TemplatePackage::Entry& e : m_listing.entries) {
+            if (e.encrypted)
+                failure = m_reader->CannotDecrypt();
+        }
     }
     if (!failure.isEmpty())
         return Fail(failure);
-    RunArchiver(
-        PackageArchiver::ExtractArguments(m_strPackage, m_strUnpackFolder,
-                                          {QLatin1String(TemplatePackage::kDescriptionName)}),
-        &CDecompress::OnDescriptionUnpacked);
+    Extract({QLatin1String(TemplatePackage::kDescriptionName)},
+            &CDecompress::OnDescriptionUnpacked);
 }
 
-void CDecompress::OnDescriptionUnpacked(int exitCode, const QByteArray& output)
+void CDecompress::OnDescriptionUnpacked(int exitCode, const QByteArray&, const QByteArray& all)
 {
-    const QString failure = PackageArchiver::Failure(m_strPackage, exitCode, output);
+    const QString name = QLatin1String(TemplatePackage::kDescriptionName);
+    const QString failure = m_reader->Failure(exitCode, all, Encrypted({name}));
     if (!failure.isEmpty())
         return Fail(failure);
-    const auto description = TemplatePackage::ReadDescription(
-        m_strUnpackFolder + u'/' + QLatin1String(TemplatePackage::kDescriptionName));
+    // Read only a file the archiver wrote, never what a link would point to.
+    const QFileInfo file(m_strUnpackFolder + u'/' + name);
+    const auto description = file.isFile() && !file.isSymLink()
+                                 ? TemplatePackage::ReadDescription(file.filePath())
+                                 : std::nullopt;
     if (!description)
         return Fail(QStringLiteral("模板包中没有Template.ini,导入失败."));
+    // A tool that cannot decrypt RAR may hand out the encrypted bytes as they are.
+    if (!m_reader->Decrypts() && PackageReader::IsRar(m_strPackage) &&
+        !TemplatePackage::CheckDescription(*description, m_listing).isEmpty())
+        return Fail(m_reader->CannotDecrypt(false));
     const QString refusal = TemplatePackage::CheckDescription(*description, m_listing);
     if (!refusal.isEmpty())
         return Fail(refusal);
@@ -203,9 +215,10 @@ void CDecompress::OnDescriptionUnpacked(int exitCode, const QByteArray& output)
     }
 }
 
-void CDecompress::OnTemplateUnpacked(int exitCode, const QByteArray& output)
+void CDecompress::OnTemplateUnpacked(int exitCode, const QByteArray&, const QByteArray& all)
 {
-    const QString failure = PackageArchiver::Failure(m_strPackage, exitCode, output);
+    const QString failure = m_reader->Failure(
+        exitCode, all, Encrypted(TemplatePackage::TemplateFiles(m_description.import)));
     if (!failure.isEmpty())
         return Fail(failure);
     bool replace = false;
@@ -257,11 +270,30 @@ void CDecompress::CleanUp()
     AddProgress(QStringLiteral("已成功添加快递模板[%1],请继续操作.").arg(m_strConfirmedName));
 }
 
-void CDecompress::RunArchiver(const QStringList& arguments, Handler handler)
+void CDecompress::Extract(const QStringList& paths, Handler handler)
+{
+    RunArchiver(m_reader->program,
+                m_reader->ExtractArguments(m_strPackage, m_strUnpackFolder, paths, m_listing),
+                handler);
+}
+
+bool CDecompress::Encrypted(const QStringList& paths) const
+{
+    for (const TemplatePackage::Entry& e : m_listing.entries) {
+        if (e.encrypted && paths.contains(e.path))
+            return true;
+    }
+    return false;
+}
+
+void CDecompress::RunArchiver(const QString& program, const QStringList& arguments, Handler handler)
 {
     auto* process = new QProcess(this);
     m_pProcess = process;
-    PackageArchiver::Prepare(*process, m_strArchiver, arguments);
+    // Run in the unpack folder: some tools extract into the working folder.
+    PackageArchiver::Prepare(*process, program, arguments, m_strUnpackFolder);
+    // The listing is read from standard output alone; warnings go to the failure check.
+    process->setProcessChannelMode(QProcess::SeparateChannels);
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || m_pProcess != process)
             return;
@@ -271,25 +303,35 @@ void CDecompress::RunArchiver(const QStringList& arguments, Handler handler)
         DiscardUnpacked();
         AddProgress(QStringLiteral("程序找不到所需组件,导入失败.请联系客服!"));
     });
-    auto output = std::make_shared<QByteArray>();
-    connect(process, &QProcess::readyRead, this, [process, output] {
-        *output += process->read(kMaxOutput + 1 - output->size());
-        if (output->size() > kMaxOutput)
+    // What it printed on standard output, then on both channels in order, kept within bounds.
+    auto output = std::make_shared<std::pair<QByteArray, QByteArray>>();
+    auto read = [process, output] {
+        for (const auto channel : {QProcess::StandardOutput, QProcess::StandardError}) {
+            process->setReadChannel(channel);
+            const QByteArray chunk = process->read(kMaxOutput + 1 - output->second.size());
+            if (channel == QProcess::StandardOutput)
+                output->first += chunk;
+            output->second += chunk;
+        }
+        if (output->second.size() > kMaxOutput)
             process->kill();
-    });
+    };
+    connect(process, &QProcess::readyReadStandardOutput, this, read);
+    connect(process, &QProcess::readyReadStandardError, this, read);
     connect(process, &QProcess::finished, this,
-            [this, process, handler, output](int exitCode, QProcess::ExitStatus status) {
+            [this, process, handler, output, read](int exitCode, QProcess::ExitStatus status) {
                 if (m_pProcess != process)
                     return;
                 m_pProcess = nullptr;
                 m_pTimeout->stop();
                 process->deleteLater();
-                if (output->size() > kMaxOutput)
+                if (output->second.size() <= kMaxOutput)
+                    read();
+                if (output->second.size() > kMaxOutput)
                     return Fail(QStringLiteral("模板包中的条目过多,拒绝导入."));
-                *output += process->readAll();
                 if (status != QProcess::NormalExit)
                     return Fail(QStringLiteral("解压程序意外退出或超时,导入失败."));
-                (this->*handler)(exitCode, *output);
+                (this->*handler)(exitCode, output->first, output->second);
             });
     m_pTimeout->start(kArchiverTimeout);
     process->start();
@@ -306,7 +348,7 @@ void CDecompress::ResetWizard()
 {
     m_nStep = 0;
     m_strPackage.clear();
-    m_strArchiver.clear();
+    m_reader.reset();
     m_description = {};
     m_description.paperSizeX = m_description.paperSizeY = 0;
     m_description.offsetX = m_description.offsetY = 0;

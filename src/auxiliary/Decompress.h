@@ -1,5 +1,6 @@
 #pragma once
 
+#include "templates/PackageReader.h"
 #include "templates/TemplatePackage.h"
 
 #include <QDialog>
@@ -26,16 +27,20 @@ public:
 private:
     // A time-prefixed line at the end of the progress list.
     void AddProgress(const QString& text);
-    using Handler = void (CDecompress::*)(int exitCode, const QByteArray& output);
+    // Called with what the archiver printed on its standard output and on both channels.
+    using Handler = void (CDecompress::*)(int exitCode, const QByteArray& output,
+                                          const QByteArray& all);
 
     void OnBrowse();
     void OnStart();
     void AnalysePackage();
-    void OnListed(int exitCode, const QByteArray& output);
-    void OnDescriptionUnpacked(int exitCode, const QByteArray& output);
-    void OnTemplateUnpacked(int exitCode, const QByteArray& output);
+    void OnListed(int exitCode, const QByteArray& output, const QByteArray& all);
+    void OnDescriptionUnpacked(int exitCode, const QByteArray& output, const QByteArray& all);
+    void OnTemplateUnpacked(int exitCode, const QByteArray& output, const QByteArray& all);
     void CleanUp();
-    void RunArchiver(const QStringList& arguments, Handler handler);
+    void RunArchiver(const QString& program, const QStringList& arguments, Handler handler);
+    void Extract(const QStringList& paths, Handler handler);
+    bool Encrypted(const QStringList& paths) const;
     void Fail(const QString& text);
     void ResetWizard();
     void DiscardUnpacked();
@@ -43,7 +48,7 @@ private:
     QString m_strProgramFolder;
     int m_nStep = 0;
     QString m_strPackage;
-    QString m_strArchiver;
+    std::optional<PackageReader> m_reader;
     QString m_strUnpackFolder;
     QString m_strConfirmedName;
     TemplatePackage::Listing m_listing;

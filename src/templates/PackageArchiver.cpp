@@ -33,28 +33,28 @@ QString ConfiguredArchiver(const QString& programFolder)
     return archiver;
 }
 
-bool IsRarFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(6) == QByteArray("Rar!\x1a\x07", 6);
-}
-
 } // namespace
 
 QString Find(const QString& programFolder)
 {
+    return Candidates(programFolder).value(0);
+}
+
+QStringList Candidates(const QString& programFolder)
+{
+    QStringList candidates;
     const QString configured = ConfiguredArchiver(programFolder);
     if (!configured.isEmpty()) {
         const QFileInfo info(configured);
         if (info.isFile() && info.isExecutable())
-            return info.absoluteFilePath();
+            candidates.append(info.absoluteFilePath());
     }
     for (const char* name : {"7zz", "7z", "7za"}) {
         const QString found = QStandardPaths::findExecutable(QLatin1String(name));
-        if (!found.isEmpty())
-            return found;
+        if (!found.isEmpty() && !candidates.contains(found))
+            candidates.append(found);
     }
-    return {};
+    return candidates;
 }
 
 QStringList ListArguments(const QString& package)
@@ -99,15 +99,12 @@ void Prepare(QProcess& process, const QString& program, const QStringList& argum
         process.setWorkingDirectory(workingFolder);
 }
 
-QString Failure(const QString& package, int exitCode, const QByteArray& output)
+QString Failure(int exitCode, const QByteArray& output)
 {
     if (exitCode == 0)
         return {};
     if (output.contains("Wrong password"))
         return QStringLiteral("模板包密码错误,导入失败.");
-    if (IsRarFile(package))
-        return QStringLiteral("此模板包是RAR格式,需要安装能读取RAR的程序(带RAR支持的7z、unrar、"
-                              "unrar-free或bsdtar)后才能导入.");
     if (output.contains("Cannot open the file as archive") || output.contains("Data Error") ||
         output.contains("CRC Failed") || output.contains("Unexpected end"))
         return QStringLiteral("模板包已损坏或无法读取,操作失败.");
@@ -132,7 +129,7 @@ QString Run(const QString& program, const QStringList& arguments, const QString&
         *output = printed;
     if (process.exitStatus() != QProcess::NormalExit)
         return QStringLiteral("压缩程序意外退出,操作失败.");
-    return Failure(QString(), process.exitCode(), printed);
+    return Failure(process.exitCode(), printed);
 }
 
 } // namespace PackageArchiver

@@ -14,6 +14,8 @@ namespace PackageArchiver {
 // "Setup" element when the operator has set one, else "7zz", "7z" or "7za" found on PATH.
 // Empty when there is none.
 QString Find(const QString& programFolder);
+// Every archiver Find could choose, in its order.
+QStringList Candidates(const QString& programFolder);
 
 // A technical listing of every entry ("l -slt").
 QStringList ListArguments(const QString& package);
@@ -28,8 +30,8 @@ void Prepare(QProcess& process, const QString& program, const QStringList& argum
              const QString& workingFolder = {});
 
 // What went wrong with a run that ended with exitCode, told to the operator; empty when the
-// run succeeded. package is looked at to tell a RAR package this archiver cannot read.
-QString Failure(const QString& package, int exitCode, const QByteArray& output);
+// run succeeded.
+QString Failure(int exitCode, const QByteArray& output);
 
 // Runs the archiver to its end (at most timeoutMs) and returns Failure's text; output gets
 // what it printed.

@@ -214,6 +214,8 @@ Listing ParseListing(const QByteArray& output)
             continue;
         if (key == u"Size") {
             entry->size = value.toLongLong();
+        } else if (key == u"Encrypted") {
+            entry->encrypted = value == u"+";
         } else if (key == u"Folder") {
             entry->directory = entry->directory || value == u"+";
         } else if (key == u"Attributes" || key == u"Mode") {
@@ -234,6 +236,8 @@ Listing ParseListing(const QByteArray& output)
 
 QString CheckListing(const Listing& listing)
 {
+    if (!listing.understood)
+        return QStringLiteral("无法识别解压程序列出的条目,拒绝导入.");
     QSet<QString> seen;
     qint64 total = 0;
     bool description = false;

@@ -47,20 +47,23 @@ struct Entry
     QString path;
     qint64 size = 0;
     bool directory = false;
-    bool special = false; // a symbolic or hard link, a device, a pipe
+    bool special = false; // a symbolic or hard link, a device, a pipe, or of unknown type
+    bool encrypted = false;
+    int index = -1; // the entry's number, for tools that extract by number
 };
 struct Listing
 {
     QString type; // the archive's type as the archiver names it ("7z", "zip", "Rar5", …)
     QList<Entry> entries;
+    bool understood = true; // false when the tool printed something the parser cannot read
 };
 // Parses the archiver's technical listing ("l -slt").
 Listing ParseListing(const QByteArray& output);
 
 // Why a listing is refused before anything is unpacked, or an empty text when it may be
-// unpacked: every entry is Template.ini, one of the three folders or one file directly in one
-// of them; no absolute path, "..", backslash, link or special file; a description present;
-// the sizes within kMaxUnpackedSize.
+// unpacked: the listing understood; every entry is Template.ini, one of the three folders or one
+// file directly in one of them; no absolute path, "..", backslash, link or special file; a
+// description present; the sizes within kMaxUnpackedSize.
 QString CheckListing(const Listing& listing);
 // Why the description is refused, or an empty text: a name, an image name that is one
 // ".png" file name (no path separator, no ".."), and a listing holding exactly the four

@@ -1,4 +1,5 @@
 #include "AuxiliaryFixture.h"
+#include "RarArchive.h"
 #include "auxiliary/Decompress.h"
 #include "auxiliary/ExportTemplate.h"
 #include "shell/PromptService.h"
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <unistd.h>
 
 using namespace aux_test;
@@ -173,9 +175,6 @@ TEST_F(ImportTest, BadAndHostilePackagesEndWithAMessageAndWriteNothing)
          "密码错误"},
         {"damaged", [&](const QString& p) { testing_support::WriteAll(p, QByteArray(300, 'x')); },
          "已损坏"},
-        {"RAR without a reader",
-         [&](const QString& p) { testing_support::WriteAll(p, "Rar!\x1a\x07\x01\x00 broken"); },
-         "RAR"},
         {"no description",
          [&](const QString& p) {
              auto files = PackageFiles();
@@ -352,6 +351,162 @@ TEST_F(ImportTest, WithoutAPackageStartOnlyAsksForOne)
     wizard.Button("12010")->click();
     EXPECT_EQ(wizard.Last(), u"请先选择一个快递模板!");
     EXPECT_EQ(wizard.StartText(), u"开始");
+}
+
+} // namespace
+
+namespace {
+
+using rar_test::RarEntry;
+
+// Only the named programs on PATH while the object lives.
+class OnlyOnPath
+{
+public:
+    explicit OnlyOnPath(const QStringList& programs) : m_saved(qgetenv("PATH"))
+    {
+        for (const QString& program : programs) {
+            const QString real = QStandardPaths::findExecutable(program);
+            m_missing = m_missing || real.isEmpty();
+            QFile::link(real, m_bin.path() + '/' + program);
+        }
+        qputenv("PATH", QFile::encodeName(m_bin.path()));
+    }
+    ~OnlyOnPath() { qputenv("PATH", m_saved); }
+    bool missing() const { return m_missing; }
+
+private:
+    QByteArray m_saved;
+    QTemporaryDir m_bin;
+    bool m_missing = false;
+};
+
+// The RAR readers that can be tried here, each alone; what each tells of a package whose
+// contents are encrypted; whether its listing shows links.
+struct RarTool
+{
+    QStringList programs;
+    const char* encrypted;
+    bool showsLinks = true;
+};
+const RarTool kRarTools[] = {
+    {{"unar", "lsar"}, "密码错误"},
+    {{"bsdtar"}, "加密"},
+    // It unpacks a link as an empty file.
+    {{"unrar-free"}, "加密", false},
+    {{"unrar"}, "密码错误"},
+};
+
+bool Usable(const RarTool& tool)
+{
+    // Without the non-free unrar, Debian's "unrar" is unrar-free under another name.
+    const QString unrar = QStandardPaths::findExecutable(QStringLiteral("unrar"));
+    return tool.programs.front() != u"unrar" ||
+           (!unrar.isEmpty() && !QFileInfo(unrar).canonicalFilePath().contains("unrar-free"));
+}
+
+// A package as an archiver on Windows makes it: the four files, "\" between folders.
+QList<RarEntry> RarFiles(const QMap<QString, QByteArray>& files = PackageFiles())
+{
+    QList<RarEntry> entries;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries.append({it.key().toUtf8().replace('/', '\\'), it.value()});
+    return entries;
+}
+
+TEST_F(ImportTest, RarPackagesImportThroughEachRarToolAndHostileOnesAreRefused)
+{
+    const QString package = Package("rar.wbp");
+    QMap<QString, QByteArray> withoutElement = PackageFiles();
+    withoutElement.remove(QStringLiteral("Element/Pkg.xml"));
+    QList<RarEntry> encrypted = RarFiles();
+    for (RarEntry& e : encrypted) {
+        e.encrypted = true;
+        for (char& c : e.data)
+            c ^= 0x5A; // not what the bytes decrypt to, but no longer readable text
+    }
+    struct Case
+    {
+        const char* what;
+        QList<RarEntry> entries;
+        const char* message; // nullptr: the tool's own
+    } cases[] = {
+        {"parent folder", RarFiles() + QList<RarEntry>{{"..\\evil", "x"}}, "\"..\""},
+        {"extra entry", RarFiles() + QList<RarEntry>{{"run.sh", "#!/bin/sh"}}, "多余"},
+        // A link where a template file belongs.
+        {"symbolic link",
+         RarFiles(withoutElement) +
+             QList<RarEntry>{{"Element/Pkg.xml", "/etc/passwd", true, 0120777}},
+         "链接"},
+        {"encrypted", encrypted, nullptr},
+        {"damaged", {}, ""},
+    };
+
+    int tried = 0;
+    for (const RarTool& tool : kRarTools) {
+        OnlyOnPath path(tool.programs);
+        if (path.missing() || !Usable(tool))
+            continue;
+        ++tried;
+        const std::string name = tool.programs.front().toStdString();
+        {
+            CoreFolder folder;
+            folder.write(QStringLiteral("ExpressCompany.xml"),
+                         target.read(QStringLiteral("ExpressCompany.xml")));
+            testing_support::WriteAll(package, rar_test::RarArchive(RarFiles()));
+            CPromptService::queueAnswer(true);
+            Wizard wizard(folder.path());
+            ASSERT_TRUE(wizard.Import(package)) << name << wizard.Lines().join('\n').toStdString();
+            for (const QString& file : TemplatePackage::TemplateFiles(QStringLiteral("Pkg.png")))
+                EXPECT_EQ(folder.read(file), PackageFiles().value(file)) << name;
+            const auto imported = TemplateCatalog::FindByName(folder.path(), "新模板");
+            ASSERT_TRUE(imported) << name;
+            EXPECT_EQ(imported->offsetY, -4);
+            EXPECT_TRUE(TempFilesLeft(folder.path()).isEmpty());
+        }
+        const auto before = Snapshot(target.path());
+        for (const Case& c : cases) {
+            if (!tool.showsLinks && c.message == QByteArrayView("链接"))
+                continue;
+            const QByteArray bytes = c.entries.isEmpty()
+                                         ? QByteArray("Rar!\x1a\x07\x00\xcf\x90\x73 damaged", 17)
+                                         : rar_test::RarArchive(c.entries);
+            testing_support::WriteAll(package, bytes);
+            CPromptService::clearRecords();
+            CPromptService::queueAnswer(true);
+            Wizard wizard(target.path());
+            wizard.Choose(package);
+            ASSERT_TRUE(wizard.Step()) << name << c.what;
+            if (wizard.StartText() == u"下一步 (1/2)") {
+                ASSERT_TRUE(wizard.Step()) << name << c.what;
+            }
+            const QString lines = wizard.Lines().join('\n');
+            const QString message = QString::fromUtf8(c.message ? c.message : tool.encrypted);
+            EXPECT_TRUE(QRegularExpression(message).match(lines).hasMatch())
+                << name << ", " << c.what << ":\n"
+                << lines.toStdString();
+            EXPECT_FALSE(lines.contains(QStringLiteral("已成功"))) << name << c.what;
+            EXPECT_EQ(wizard.StartText(), u"开始") << name << c.what;
+            EXPECT_EQ(Snapshot(target.path()), before) << name << c.what;
+            EXPECT_TRUE(TempFilesLeft(target.path()).isEmpty()) << name << c.what;
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no RAR tool (unar, bsdtar, unrar-free, unrar) is installed";
+}
+
+TEST_F(ImportTest, WithoutARarToolTheWizardSaysWhichToolsReadRar)
+{
+    OnlyOnPath nothing({});
+    const QString package = Package("rar.wbp");
+    testing_support::WriteAll(package, rar_test::RarArchive(RarFiles()));
+    Wizard wizard(target.path());
+    wizard.Choose(package);
+    wizard.Button("12010")->click();
+    EXPECT_EQ(wizard.Last(), PackageReader::NoRarTool());
+    EXPECT_TRUE(wizard.Last().contains(QStringLiteral("unrar")));
+    EXPECT_FALSE(wizard.Button("12010")->isEnabled());
+    EXPECT_TRUE(TempFilesLeft(target.path()).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/CoreFolder.h"
 #include "templates/IniFile.h"
 #include "templates/PackageArchiver.h"
+#include "templates/PackageReader.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplatePackage.h"
 
@@ -173,6 +174,172 @@ TEST(TemplatePackageTest, DescriptionMustNameExactlyThePackagedFiles)
     d.import = QStringLiteral("Pkg.png");
     EXPECT_TRUE(TemplatePackage::CheckDescription(d, missing)
                     .contains(QStringLiteral("Coordinate/Pkg.xml")));
+}
+
+// Each RAR tool's listing, as the tool prints it: the four entries of a package and a folder
+// come out as such, links and types the parser cannot tell are special, and output it cannot
+// read refuses the listing.
+TEST(PackageReaderTest, ListingsOfTheRarToolsAreParsedStrictly)
+{
+    const QByteArray lsarEntry =
+        R"({"XADFileName":"%1","XADIndex":%2,"XADFileSize":6,"XADPosixPermissions":33188%3})";
+    auto lsar = [&](const QList<QByteArray>& entries) {
+        return R"({"lsarFormatVersion":2,"lsarFormatName":"RAR","lsarContents":[)" +
+               entries.join(',') + "]}";
+    };
+    auto entry = [&](const char* name, int index, const char* more = "") {
+        return QByteArray(lsarEntry)
+            .replace("%1", name)
+            .replace("%2", QByteArray::number(index))
+            .replace("%3", more);
+    };
+    const QByteArray unrarFree =
+        "\nunrar-free 0.1.3\n\nRAR archive p.wbp\n\nPathname/Comment\n"
+        "                  Size   Date   Time     Attr\n"
+        "----------------------------------------------\n"
+        " ViewData\n                     0 01-01-25 00:00   .D....\n"
+        " ViewData/Pkg.png\n                     6 01-01-25 00:00   .....A\n"
+        "----------------------------------------------\n    2               6\n";
+    const QByteArray unrar = "Archive: p.wbp\nDetails: RAR 4\n\n"
+                             "        Name: ViewData\n        Type: Directory\n\n"
+                             "        Name: ViewData/Pkg.png\n        Type: File\n"
+                             "        Size: 6\n       Flags: encrypted\n";
+    struct Case
+    {
+        const char* what;
+        PackageReader::Kind kind;
+        QByteArray output;
+        QStringList paths;   // every entry, in order; folders end with "/"
+        QStringList special; // entries taken as special
+        QStringList encrypted;
+        bool understood;
+    } cases[] = {
+        {"lsar",
+         PackageReader::Unar,
+         lsar({entry("ViewData/Pkg.png", 0, R"(,"XADIsEncrypted":1)"),
+               entry("ViewData", 1, R"(,"XADIsDirectory":1,"XADPosixPermissions":16877)")}),
+         {"ViewData/Pkg.png", "ViewData/"},
+         {},
+         {"ViewData/Pkg.png"},
+         true},
+        {"lsar: a link, an unknown kind, a mode that is no file, no size",
+         PackageReader::Unar,
+         lsar({entry("a", 0, R"(,"XADIsLink":1)"), entry("b", 1, R"(,"XADIsSomethingNew":true)"),
+               entry("c", 2, R"(,"XADPosixPermissions":4532)"),
+               R"({"XADFileName":"d","XADIndex":3})"}),
+         {"a", "b", "c", "d"},
+         {"a", "b", "c", "d"},
+         {},
+         true},
+        {"lsar: no index",
+         PackageReader::Unar,
+         lsar({R"({"XADFileName":"a"})"}),
+         {},
+         {},
+         {},
+         false},
+        {"lsar: an error",
+         PackageReader::Unar,
+         R"({"lsarError":2,"lsarContents":[]})",
+         {},
+         {},
+         {},
+         false},
+        {"lsar: not JSON", PackageReader::Unar, "Couldn't open", {}, {}, {}, false},
+        {"bsdtar",
+         PackageReader::Bsdtar,
+         "drwxr-xr-x  0 0      0           0 Jan  1  2025 ViewData\n"
+         "-rw-r--r--  0 0      0           6 Jan  1 12:30 ViewData/Pkg 1.png\n"
+         "lrwxrwxrwx  0 0      0           0 Jan  1  2025 Element/x.xml -> /etc/passwd\n"
+         "-rw-r--r--  0 0      0           0 Jan  1  2025 Element/y.xml link to Template.ini\n",
+         {"ViewData/", "ViewData/Pkg 1.png", "Element/x.xml", "Element/y.xml link to Template.ini"},
+         {"Element/x.xml", "Element/y.xml link to Template.ini"},
+         {},
+         true},
+        {"bsdtar: a warning among the entries",
+         PackageReader::Bsdtar,
+         "-rw-r--r--  0 0      0           6 Jan  1  2025 a\nbsdtar: Damaged archive\n",
+         {},
+         {},
+         {},
+         false},
+        {"unrar-free",
+         PackageReader::UnrarFree,
+         unrarFree,
+         {"ViewData/", "ViewData/Pkg.png"},
+         {},
+         {},
+         true},
+        {"unrar-free: cut short",
+         PackageReader::UnrarFree,
+         unrarFree.left(unrarFree.size() - 70),
+         {},
+         {},
+         {},
+         false},
+        {"unrar",
+         PackageReader::Unrar,
+         unrar,
+         {"ViewData/", "ViewData/Pkg.png"},
+         {},
+         {"ViewData/Pkg.png"},
+         true},
+        {"unrar: a link and an entry without a type",
+         PackageReader::Unrar,
+         "Name: a\nType: Symbolic link\nSize: 0\n\nName: b\nSize: 1\n",
+         {"a", "b"},
+         {"a", "b"},
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        const auto listing = PackageReader{c.kind, "x", "x"}.ParseListing(c.output);
+        EXPECT_EQ(listing.understood, c.understood) << c.what;
+        if (!c.understood) {
+            EXPECT_FALSE(TemplatePackage::CheckListing(listing).isEmpty()) << c.what;
+            continue;
+        }
+        QStringList paths, special, encrypted;
+        for (const auto& e : listing.entries) {
+            const QString path = e.path + (e.directory ? "/" : "");
+            paths << path;
+            if (e.special)
+                special << path;
+            if (e.encrypted)
+                encrypted << path;
+        }
+        EXPECT_EQ(paths, c.paths) << c.what;
+        EXPECT_EQ(special, c.special) << c.what;
+        EXPECT_EQ(encrypted, c.encrypted) << c.what;
+    }
+}
+
+// A 7-Zip archiver reads RAR packages only when it lists RAR among its formats.
+TEST(PackageReaderTest, ASevenZipReadsRarOnlyWhenItListsTheFormat)
+{
+    CoreFolder folder;
+    folder.write(QStringLiteral("r.wbp"), QByteArray("Rar!\x1a\x07\x00", 7));
+    folder.write(QStringLiteral("z.wbp"), "PK\x03\x04");
+    const QString tool = folder.file(QStringLiteral("bin/7z"));
+    folder.write(QStringLiteral("WbxConfig.xml"),
+                 "<W><Setup Archiver=\"" + tool.toUtf8() + "\"/></W>");
+    auto install = [&](const QByteArray& formats) {
+        folder.write(QStringLiteral("bin/7z"), "#!/bin/sh\nprintf '" + formats + "'\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.file(QStringLiteral("none"))));
+    install("Formats:\\n C...F..  7z  7z\\n  ....  Rar  rar r00\\n\\nCodecs:\\n");
+    const auto reader = PackageReader::Find(folder.path(), folder.file(QStringLiteral("r.wbp")));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->kind, PackageReader::SevenZip);
+    EXPECT_EQ(reader->program, tool);
+    // A RAR codec alone is not the format.
+    install("Formats:\\n C...F..  7z  7z\\nCodecs:\\n  0  Rar5\\n");
+    EXPECT_FALSE(PackageReader::Find(folder.path(), folder.file(QStringLiteral("r.wbp"))));
+    EXPECT_EQ(PackageReader::Find(folder.path(), folder.file(QStringLiteral("z.wbp")))->program,
+              tool);
+    qputenv("PATH", path);
 }
 
 // A program folder with one catalog entry and an unpacked package beside it.
