@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TemplatePackage::Listing listing = reader.ParseListing(output);
     if (TemplatePackage::CheckListing(listing).isEmpty()) {
         for (const TemplatePackage::Entry& e : listing.entries) {
-            if (e.special || e.path.contains(QLatin1String("..")) || e.path.startsWith(u'/'))
+            if (e.special || e.path.split(u'/').contains(QLatin1String("..")) ||
+                e.path.startsWith(u'/'))
                 abort();
         }
     }
