@@ -46,6 +46,12 @@ CDecompress::CDecompress(const QString& programFolder, QWidget* parent)
     m_pBrowse->setObjectName(QStringLiteral("12008"));
     m_pList = new QListWidget(this);
     m_pList->setObjectName(QStringLiteral("12009"));
+    // Long messages (which tool a RAR package needs, why a package is refused) wrap rather
+    // than run out of sight.
+    m_pList->setWordWrap(true);
+    m_pList->setTextElideMode(Qt::ElideNone);
+    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pList->setResizeMode(QListView::Adjust);
     m_pStart = new QPushButton(kStart, this);
     m_pStart->setObjectName(QStringLiteral("12010"));
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
