@@ -1,9 +1,10 @@
 # Shared by the scripts: the Debian packages the project needs and their installation.
 
-# Build: compilers, CMake, Qt and GoogleTest. Tests: a virtual X server, CJK fonts, PDF
-# tools, 7-Zip, CUPS with a PDF queue, the icon theme, and the tools that build and check the
-# Debian package and its desktop files. Fuzzing: clang. Benchmarks: peers.
-DOLVANE_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libcups2-dev
+# Build: compilers, CMake, Qt, GoogleTest and OpenSSL (the tests write encrypted RAR packages).
+# Tests: a virtual X server, CJK fonts, PDF tools, 7-Zip and the RAR readers, CUPS with a PDF
+# queue, the icon theme, and the tools that build and check the Debian package and its desktop
+# files. Fuzzing: clang. Benchmarks: peers.
+DOLVANE_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libcups2-dev libssl-dev
     libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n adwaita-icon-theme fonts-arphic-uming fonts-wqy-zenhei)
 DOLVANE_TEST_PACKAGES=(xvfb xauth poppler-utils 7zip unar libarchive-tools unrar-free cups printer-driver-cups-pdf
     dpkg-dev file lintian desktop-file-utils xdg-utils libfile-mimeinfo-perl shared-mime-info)

@@ -265,6 +265,12 @@ QString WrongPassword(bool orDamaged)
                      : QStringLiteral("模板包密码错误,导入失败.");
 }
 
+// What to install when the RAR tool found cannot decrypt.
+QString DecryptingTools()
+{
+    return QStringLiteral("请安装unar、unrar或带RAR支持的7z后再导入.");
+}
+
 QString Generic(int exitCode)
 {
     return QStringLiteral("解压程序出错(返回值%1),操作失败.").arg(exitCode);
@@ -331,8 +337,7 @@ QString PackageReader::Name() const
 
 QString PackageReader::CannotDecrypt(bool certain) const
 {
-    const QString help =
-        QStringLiteral("%1不能解密加密的RAR;请安装unar、unrar或带RAR支持的7z后再导入.").arg(Name());
+    const QString help = QStringLiteral("%1不能解密加密的RAR;").arg(Name()) + DecryptingTools();
     return (certain ? QStringLiteral("此RAR模板包的内容已加密,")
                     : QStringLiteral("无法读出此RAR模板包的描述文件:它可能已加密,")) +
            help;
@@ -451,8 +456,12 @@ QString PackageReader::Failure(int exitCode, const QByteArray& output, bool encr
     case UnrarFree:
         if (output.contains("ncrypt"))
             return CannotDecrypt();
-        // They fail on a RAR package only when they cannot make sense of it.
-        return exitCode == 0 ? QString() : Damaged();
+        // They fail on a RAR package when they cannot make sense of it, and on encrypted RAR 5
+        // contents, which they do not recognise as encrypted.
+        if (exitCode == 0)
+            return {};
+        return QStringLiteral("模板包已损坏,或已加密而%1不能解密RAR;").arg(Name()) +
+               DecryptingTools();
     }
     return PackageArchiver::Failure(exitCode, output);
 }

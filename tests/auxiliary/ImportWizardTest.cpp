@@ -387,14 +387,15 @@ struct RarTool
 {
     QStringList programs;
     const char* encrypted;
+    bool decrypts;
     bool showsLinks = true;
 };
 const RarTool kRarTools[] = {
-    {{"unar", "lsar"}, "密码错误"},
-    {{"bsdtar"}, "加密"},
+    {{"unar", "lsar"}, "密码错误", true},
+    {{"bsdtar"}, "加密", false},
     // It unpacks a link as an empty file.
-    {{"unrar-free"}, "加密", false},
-    {{"unrar"}, "密码错误"},
+    {{"unrar-free"}, "加密", false, false},
+    {{"unrar"}, "密码错误", true},
 };
 
 bool Usable(const RarTool& tool)
@@ -405,12 +406,14 @@ bool Usable(const RarTool& tool)
            (!unrar.isEmpty() && !QFileInfo(unrar).canonicalFilePath().contains("unrar-free"));
 }
 
-// A package as an archiver on Windows makes it: the four files, "\" between folders.
-QList<RarEntry> RarFiles(const QMap<QString, QByteArray>& files = PackageFiles())
+// A package as an archiver on Windows makes it: the four files, "\" between folders in RAR 4
+// ("/" in RAR 5, whatever the system).
+QList<RarEntry> RarFiles(const QMap<QString, QByteArray>& files = PackageFiles(),
+                         char separator = '\\')
 {
     QList<RarEntry> entries;
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        entries.append({it.key().toUtf8().replace('/', '\\'), it.value()});
+        entries.append({it.key().toUtf8().replace('/', separator), it.value()});
     return entries;
 }
 
@@ -425,22 +428,30 @@ TEST_F(ImportTest, RarPackagesImportThroughEachRarToolAndHostileOnesAreRefused)
         for (char& c : e.data)
             c ^= 0x5A; // not what the bytes decrypt to, but no longer readable text
     }
+    using rar_test::Rar5Archive;
+    using rar_test::RarArchive;
     struct Case
     {
         const char* what;
-        QList<RarEntry> entries;
-        const char* message; // nullptr: the tool's own
+        QByteArray archive;
+        const char* message; // nullptr: the tool's own for encrypted contents
     } cases[] = {
-        {"parent folder", RarFiles() + QList<RarEntry>{{"..\\evil", "x"}}, "\"..\""},
-        {"extra entry", RarFiles() + QList<RarEntry>{{"run.sh", "#!/bin/sh"}}, "多余"},
+        {"parent folder", RarArchive(RarFiles() + QList<RarEntry>{{"..\\evil", "x"}}), "\"..\""},
+        {"extra entry", RarArchive(RarFiles() + QList<RarEntry>{{"run.sh", "#!/bin/sh"}}), "多余"},
         // A link where a template file belongs.
         {"symbolic link",
-         RarFiles(withoutElement) +
-             QList<RarEntry>{{"Element/Pkg.xml", "/etc/passwd", true, 0120777}},
+         RarArchive(RarFiles(withoutElement) +
+                    QList<RarEntry>{{"Element/Pkg.xml", "/etc/passwd", true, 0120777}}),
          "链接"},
-        {"encrypted", encrypted, nullptr},
-        {"damaged", {}, ""},
+        {"encrypted", RarArchive(encrypted), nullptr},
+        {"encrypted with another password", Rar5Archive(RarFiles(PackageFiles(), '/'), "another"),
+         nullptr},
+        {"damaged", QByteArray("Rar!\x1a\x07\x00\xcf\x90\x73 damaged", 17), ""},
     };
+    // Packages as archivers on Windows make them today: RAR 5, encrypted with the package
+    // password; and RAR 4 without encryption.
+    const QByteArray good[] = {RarArchive(RarFiles()), Rar5Archive(RarFiles(PackageFiles(), '/'),
+                                                                   TemplatePackage::kPassword)};
 
     int tried = 0;
     for (const RarTool& tool : kRarTools) {
@@ -449,11 +460,13 @@ TEST_F(ImportTest, RarPackagesImportThroughEachRarToolAndHostileOnesAreRefused)
             continue;
         ++tried;
         const std::string name = tool.programs.front().toStdString();
-        {
+        for (const QByteArray& archive : good) {
+            if (archive.startsWith("Rar!\x1a\x07\x01") && !tool.decrypts)
+                continue;
             CoreFolder folder;
             folder.write(QStringLiteral("ExpressCompany.xml"),
                          target.read(QStringLiteral("ExpressCompany.xml")));
-            testing_support::WriteAll(package, rar_test::RarArchive(RarFiles()));
+            testing_support::WriteAll(package, archive);
             CPromptService::queueAnswer(true);
             Wizard wizard(folder.path());
             ASSERT_TRUE(wizard.Import(package)) << name << wizard.Lines().join('\n').toStdString();
@@ -468,10 +481,7 @@ TEST_F(ImportTest, RarPackagesImportThroughEachRarToolAndHostileOnesAreRefused)
         for (const Case& c : cases) {
             if (!tool.showsLinks && c.message == QByteArrayView("链接"))
                 continue;
-            const QByteArray bytes = c.entries.isEmpty()
-                                         ? QByteArray("Rar!\x1a\x07\x00\xcf\x90\x73 damaged", 17)
-                                         : rar_test::RarArchive(c.entries);
-            testing_support::WriteAll(package, bytes);
+            testing_support::WriteAll(package, c.archive);
             CPromptService::clearRecords();
             CPromptService::queueAnswer(true);
             Wizard wizard(target.path());
