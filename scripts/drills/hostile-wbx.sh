@@ -15,22 +15,24 @@ read -r _ cli_base <<<"$(peak "$CLI" wbx show "$files/small.wbx")"
 echo "tiny file: reader $reader_base kB, dolvane-cli $cli_base kB"
 
 status=0
+# judge LABEL BASE_KB WANTED_EXIT COMMAND...: runs the command on file $name of $size_kb kB and
+# checks its exit code and that its peak stays within 4 times the file's size plus 8 MB over
+# BASE_KB.
+judge() {
+    local label=$1 base=$2 want=$3 code rss limit verdict=ok
+    shift 3
+    read -r code rss <<<"$(peak "$@")"
+    limit=$((base + 4 * size_kb + 8192))
+    [ "$code" = "$want" ] && [ "$rss" -le "$limit" ] || { verdict=FAULT; status=1; }
+    printf '%-22s %8d kB  %-12s exit %s, peak %7d kB (limit %7d)  %s\n' \
+        "$name" "$size_kb" "$label:" "$code" "$rss" "$limit" "$verdict"
+}
 # file, the reader's exit code (0 read, 2 damaged), dolvane-cli's (0 shown, 1 refused)
 while read -r name want_read want_cli; do
     f=$files/$name
     size_kb=$(( $(stat -c %s "$f") / 1024 ))
-    read -r code rss <<<"$(peak "$DRILL" read "$f")"
-    limit=$((reader_base + 4 * size_kb + 8192))
-    verdict=ok
-    [ "$code" = "$want_read" ] && [ "$rss" -le "$limit" ] || { verdict=FAULT; status=1; }
-    printf '%-22s %8d kB  reader: exit %s, peak %7d kB (limit %7d)  %s\n' \
-        "$name" "$size_kb" "$code" "$rss" "$limit" "$verdict"
-    read -r code rss <<<"$(peak "$CLI" wbx show "$f")"
-    limit=$((cli_base + 4 * size_kb + 8192))
-    verdict=ok
-    [ "$code" = "$want_cli" ] && [ "$rss" -le "$limit" ] || { verdict=FAULT; status=1; }
-    printf '%-22s %8s     dolvane-cli: exit %s, peak %7d kB (limit %7d)  %s\n' \
-        "" "" "$code" "$rss" "$limit" "$verdict"
+    judge reader "$reader_base" "$want_read" "$DRILL" read "$f"
+    judge dolvane-cli "$cli_base" "$want_cli" "$CLI" wbx show "$f"
 done <<'LIST'
 empty-values-10M.wbx 2 1
 empty-values-50M.wbx 2 1

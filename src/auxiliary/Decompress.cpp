@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -173,12 +174,10 @@ void CDecompress::OnListed(int exitCode, const QByteArray& output, const QByteAr
         m_listing = m_reader->ParseListing(output);
         failure = TemplatePackage::CheckListing(m_listing);
     }
-    if (failure.isEmpty() && !m_reader->Decrypts()) {
-        for (const TemplatePackage::Entry& e : m_listing.entries) {
-            if (e.encrypted)
-                failure = m_reader->CannotDecrypt();
-        }
-    }
+    if (failure.isEmpty() && !m_reader->Decrypts() &&
+        std::any_of(m_listing.entries.cbegin(), m_listing.entries.cend(),
+                    [](const TemplatePackage::Entry& e) { return e.encrypted; }))
+        failure = m_reader->CannotDecrypt();
     if (!failure.isEmpty())
         return Fail(failure);
     Extract({QLatin1String(TemplatePackage::kDescriptionName)},
@@ -198,13 +197,10 @@ void CDecompress::OnDescriptionUnpacked(int exitCode, const QByteArray&, const Q
                                  : std::nullopt;
     if (!description)
         return Fail(QStringLiteral("模板包中没有Template.ini,导入失败."));
-    // A tool that cannot decrypt RAR may hand out the encrypted bytes as they are.
-    if (!m_reader->Decrypts() && PackageReader::IsRar(m_strPackage) &&
-        !TemplatePackage::CheckDescription(*description, m_listing).isEmpty())
-        return Fail(m_reader->CannotDecrypt(false));
     const QString refusal = TemplatePackage::CheckDescription(*description, m_listing);
+    // A tool that cannot decrypt RAR may hand out the encrypted bytes as they are.
     if (!refusal.isEmpty())
-        return Fail(refusal);
+        return Fail(m_reader->Decrypts() ? refusal : m_reader->CannotDecrypt(false));
     m_description = *description;
     if (CPromptService::ask(
             this, QStringLiteral("请确认是否准备添加\"%1\"快递模板?").arg(m_description.name),

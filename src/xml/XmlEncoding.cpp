@@ -28,6 +28,19 @@ inline bool IsTrail(unsigned char c)
     return (c & 0xC0) == 0x80;
 }
 
+#if XML_SSE2
+// Writes the 16 bytes of v to o as 16 units, each byte widened, and returns how many of them,
+// from the first, are ASCII: those units are the text; the others are to be overwritten.
+inline unsigned WidenAscii(__m128i v, char16_t* o)
+{
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+    const unsigned mask = unsigned(_mm_movemask_epi8(v));
+    return mask == 0 ? 16 : unsigned(std::countr_zero(mask));
+}
+#endif
+
 // Length of the well-formed UTF-8 sequence at p (1 to 4) with its code point, or 0 when the
 // sequence is ill-formed.
 inline size_t ReadSequence(const unsigned char* p, size_t left, char32_t& cp)
@@ -99,23 +112,16 @@ Utf8Result DecodeSpan(const unsigned char* p, size_t size, char16_t* o, char16_t
 #if XML_SSE2
         if (i + 16 <= size) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const unsigned mask = unsigned(_mm_movemask_epi8(v));
-            const __m128i zero = _mm_setzero_si128();
             if constexpr (NoZero) {
-                if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0)
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0)
                     return Utf8Result::ZeroByte;
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
-            if (mask == 0) {
-                o += 16;
-                i += 16;
-                continue;
-            }
-            // The ASCII bytes before the first other one are already in place.
-            const unsigned ascii = unsigned(std::countr_zero(mask));
+            // The ASCII bytes before the first other one are then in place.
+            const unsigned ascii = WidenAscii(v, o);
             o += ascii;
             i += ascii;
+            if (ascii == 16)
+                continue;
         }
 #endif
         // Chinese text comes in runs of three-byte sequences: read here one after another,
@@ -417,12 +423,8 @@ void DecodeCp936(const Cp936Table& t, const unsigned char* p, size_t size, std::
         while (i < size) {
 #if XML_SSE2
             if (i + 16 <= size) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-                const unsigned mask = unsigned(_mm_movemask_epi8(v));
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
-                const unsigned ascii = mask == 0 ? 16 : unsigned(std::countr_zero(mask));
+                const unsigned ascii =
+                    WidenAscii(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), o);
                 o += ascii;
                 i += ascii;
                 if (ascii == 16)
